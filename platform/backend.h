@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tintor {
+
+class Screen;
+class TextArea;
+
+// What the mouse hardware reports: x 0..639 (two units a pixel), y 0..199, buttons 1 left, 2 right,
+// 4 middle, added up.
+struct RawMouse {
+  int x = 0;
+  int y = 0;
+  int buttons = 0;
+};
+
+// A graphics pointer: 16 screen-mask words then 16 pointer-mask words, row 0 first, bit 15 the leftmost
+// pixel. Screen bit 0 with pointer bit 1 draws the pointer's pixel; screen 1 with pointer 0 shows the picture.
+struct PointerShape {
+  std::array<std::uint16_t, 16> screen_mask{};
+  std::array<std::uint16_t, 16> pointer_mask{};
+};
+
+// What a backend needs to draw the pointer on the presented image (never into the picture).
+struct PointerView {
+  bool visible = false;
+  int driver_x = 0;
+  int y = 0;
+  int hot_x_driver = 0;  // horizontal hot spot in driver units (two a pixel)
+  int hot_y = 0;
+  PointerShape shape{};
+};
+
+// Everything a backend presents, owned by the program and attached once.
+struct Display {
+  const Screen* screen = nullptr;
+  const TextArea* text = nullptr;
+  const PointerView* pointer = nullptr;
+};
+
+// Real or scripted input, and the presentation of the screen. The program cannot tell which one runs.
+// The input calls (ReadMouse, ReadKey) may present a frame, may sleep briefly when nothing happens, and
+// throw ExitRequested once the user asked to end the program (or SessionEnded when a script ran out).
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual void Attach(const Display& display) = 0;
+  virtual bool MousePresent() = 0;
+  virtual RawMouse ReadMouse() = 0;
+  // The next key of the keyboard buffer: "" when none is waiting, one character for ordinary keys,
+  // "\0" + scan code for extended keys. Never waits.
+  virtual std::string ReadKey() = 0;
+  // Seconds since midnight.
+  virtual double TimeOfDay() = 0;
+  // The screen's mode changed (text <-> graphics); a backend may present at once.
+  virtual void ModeChanged() {}
+};
+
+}  // namespace tintor

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/headless/session_script.h"
+
+namespace tintor {
+
+// Runs the program with no display, driven by a session script. Time counts in ticks: each input call
+// first moves the script on (carrying out the lines up to and including the next mouse line whenever the
+// current mouse line has no ticks left), then uses one tick of the current mouse line. A ReadKey directly
+// after a ReadMouse uses no tick. When no mouse line is left the call throws SessionEnded.
+// The clock starts at the script's clock and advances one millisecond a tick.
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend(SessionScript script, std::filesystem::path directory);
+
+  void Attach(const Display& display) override { display_ = display; }
+  bool MousePresent() override { return true; }
+  RawMouse ReadMouse() override;
+  std::string ReadKey() override;
+  double TimeOfDay() override;
+
+  long long TicksUsed() const { return ticks_used_; }
+
+ private:
+  enum class LastCall { None, Mouse, Key };
+  void MoveOn();
+  void CarryOut(const ScriptStep& step);
+  void UseTick();
+
+  SessionScript script_;
+  std::filesystem::path directory_;
+  Display display_{};
+  std::size_t next_step_ = 0;
+  RawMouse current_{};
+  int ticks_left_ = 0;
+  bool started_ = false;
+  std::deque<char> keys_;
+  LastCall last_call_ = LastCall::None;
+  long long ticks_used_ = 0;
+  bool quit_ = false;
+};
+
+}  // namespace tintor

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tintor {
+
+// A session script, one step a line:
+//   # comment              (blank lines are ignored too)
+//   clock SECONDS          optional first line: the time of day the headless clock starts at
+//   mouse X Y BUTTONS [TICKS]
+//   keys TEXT              escapes \e Esc, \r Enter, \b Backspace, \s space, \\ backslash, \xHH any byte
+//   dump FILE | palette FILE | text FILE | shot FILE
+//   quit
+struct ScriptStep {
+  enum class Kind { Mouse, Keys, Dump, Palette, Text, Shot, Quit };
+  Kind kind = Kind::Mouse;
+  int x = 0;
+  int y = 0;
+  int buttons = 0;
+  int ticks = 1;
+  std::string text;  // the keys (escapes resolved) or the file name
+};
+
+struct SessionScript {
+  double clock_seconds = 0.0;
+  std::vector<ScriptStep> steps;
+};
+
+// Throws std::invalid_argument naming the line for a line it cannot read.
+SessionScript ParseSessionScript(std::string_view text);
+SessionScript LoadSessionScript(const std::filesystem::path& path);
+
+// Builds a script in C++ the way a user works: point, press, drag, type.
+class SessionBuilder {
+ public:
+  SessionBuilder& Clock(double seconds);
+  SessionBuilder& Mouse(int driver_x, int y, int buttons, int ticks = 1);
+  // Positions in screen pixels; x is doubled for the driver (add a half pixel with MouseDriverX).
+  SessionBuilder& Move(int x, int y, int ticks = 1) { return Mouse(2 * x, y, 0, ticks); }
+  SessionBuilder& Press(int x, int y, int buttons = 1, int ticks = 1) { return Mouse(2 * x, y, buttons, ticks); }
+  // Press and release at one place.
+  SessionBuilder& Click(int x, int y, int buttons = 1);
+  // Press at (x1, y1), move in `steps` even steps to (x2, y2) holding the buttons, release there.
+  SessionBuilder& Drag(int x1, int y1, int x2, int y2, int buttons = 1, int steps = 4);
+  // Keys as raw bytes (no escapes): Keys("pic\r"), Keys("\x1b").
+  SessionBuilder& Keys(std::string_view raw_keys);
+  SessionBuilder& Dump(std::string_view file);
+  SessionBuilder& Palette(std::string_view file);
+  SessionBuilder& Text(std::string_view file);
+  SessionBuilder& Shot(std::string_view file);
+  SessionBuilder& Quit();
+
+  const SessionScript& Script() const { return script_; }
+  // The same session in the text format.
+  std::string ToText() const;
+
+ private:
+  SessionScript script_;
+};
+
+}  // namespace tintor

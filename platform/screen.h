@@ -1,0 +1,110 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace tintor {
+
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr std::size_t kScreenPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+
+// Packed palette value: red + 256 * green + 65536 * blue, components 0..63; -1 leaves an entry unchanged.
+using PaletteTable = std::array<std::int32_t, 256>;
+inline constexpr std::int32_t kPaletteUnchanged = -1;
+
+// How a pasted block byte s combines with the screen byte d.
+enum class PutAction { Pset, Preset, And, Or, Xor };
+
+struct Rgb6 {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+};
+
+struct ClipRect {
+  int x1 = 0;
+  int y1 = 0;
+  int x2 = kScreenWidth - 1;
+  int y2 = kScreenHeight - 1;
+  bool Contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+// The 320x200 screen of 256 colours as memory: pixels, palette and clip rectangle, with the drawing
+// primitives the whole program uses. Colours act by their low 8 bits; real coordinates are rounded half to
+// even. Every primitive but CaptureBlock honours the clip rectangle.
+//
+// The screen also keeps what a display must show. A preview that is drawn and at once undone within one
+// frame must still be seen, as it was on a CRT, so the "shown" image holds, for each pixel, the last value
+// written since the frame began that differed from the pixel's value at the frame's start.
+class Screen {
+ public:
+  Screen();
+
+  // Graphics mode: all pixels 0, clip = whole screen. Asking again while in it changes nothing.
+  void EnterGraphicsScreen();
+  void LeaveGraphicsScreen();
+  bool InGraphicsMode() const { return graphics_mode_; }
+
+  // Palette. Fails with error 5 when a component is above 63; -1 changes nothing.
+  void SetPaletteEntry(int index, std::int32_t packed);
+  // All 256 entries are checked before any changes.
+  void SetPalette(const PaletteTable& table);
+  Rgb6 PaletteEntry(int index) const { return palette_[static_cast<std::size_t>(index & 0xFF)]; }
+  const std::array<Rgb6, 256>& Palette() const { return palette_; }
+
+  void SetClip(int x1, int y1, int x2, int y2);
+  void ClearClip();
+  const ClipRect& Clip() const { return clip_; }
+
+  void PlotPixel(double x, double y, int colour);
+  // The colour index at the point, or -1 outside the clip rectangle.
+  int ReadPixel(double x, double y) const;
+  void DrawLine(double x1, double y1, double x2, double y2, int colour);
+  void DrawBox(double x1, double y1, double x2, double y2, int colour);
+  void FillBox(double x1, double y1, double x2, double y2, int colour);
+  static constexpr double kDefaultAspect = 213.0 / 256.0;
+  // Aspect = vertical radius / horizontal radius. Aspect <= 1: r is the horizontal radius; above 1 the
+  // vertical one.
+  void DrawEllipse(double cx, double cy, double r, int colour, double aspect = kDefaultAspect);
+  void FloodFill(double x, double y, int paint_colour, int border_colour);
+  // Copies the rectangle (corners in any order) into the buffer as an ImageBlock. Not limited by the clip;
+  // pixels off the screen are captured as 0. A buffer smaller than 4 + w*h fails with error 5, unchanged.
+  void CaptureBlock(int x1, int y1, int x2, int y2, std::span<std::uint8_t> buffer) const;
+  // All or nothing: error 5 (and nothing drawn) when the block's bottom-right pixel is outside the clip, or
+  // when the buffer does not hold a block a capture could have made.
+  void PasteBlock(double x, double y, std::span<const std::uint8_t> buffer, PutAction action);
+  // Every pixel colour 0 (the text cursor is the text area's business).
+  void ClearScreen();
+
+  // Raw access for the text area, backends and tests; no clip, no rounding.
+  std::uint8_t Pixel(int x, int y) const { return pixels_[Index(x, y)]; }
+  void WritePixel(int x, int y, std::uint8_t colour);
+  std::span<const std::uint8_t, kScreenPixels> Pixels() const { return pixels_; }
+
+  // Display side: the image to present for the frame now ending, then start a new frame.
+  std::span<const std::uint8_t, kScreenPixels> ShownPixels() const { return shown_; }
+  bool ChangedSinceFrameStart() const { return frame_dirty_; }
+  void BeginFrame();
+
+ private:
+  static std::size_t Index(int x, int y) {
+    return static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x);
+  }
+  void ClippedPixel(int x, int y, int colour);
+
+  std::array<std::uint8_t, kScreenPixels> pixels_{};
+  std::array<std::uint8_t, kScreenPixels> frame_start_{};
+  std::array<std::uint8_t, kScreenPixels> shown_{};
+  std::array<Rgb6, 256> palette_{};
+  ClipRect clip_{};
+  bool graphics_mode_ = false;
+  bool frame_dirty_ = true;
+};
+
+// Packing and unpacking of palette values.
+constexpr std::int32_t PackPalette(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
+
+}  // namespace tintor

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace tintor {
+
+// A real window: the screen scaled with 4:3 aspect correction (pixels 1.2 times taller, as on a VGA
+// monitor), letterboxed; Alt+Enter toggles fullscreen; closing the window asks the program to exit.
+// Returns nothing and sets `why` when no window can be opened (no display).
+std::unique_ptr<Backend> OpenSdlBackend(std::string& why);
+
+}  // namespace tintor

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "files/image_block.h"
+#include "platform/mouse2/mouse2.h"
+#include "platform/screen_services.h"
+
+namespace tintor {
+
+enum class View { Windowed, Full };
+
+// Where control goes when a tool or command ends.
+enum class Next { MainLoop, DrawTool, Exit };
+
+// Screen layout of the windowed view.
+namespace layout {
+inline constexpr int kCanvasX1 = 51, kCanvasY1 = 1, kCanvasX2 = 318, kCanvasY2 = 134;
+inline constexpr int kSwatchX1 = 225, kSwatchY1 = 152, kSwatchX2 = 260, kSwatchY2 = 175;
+inline constexpr int kPanelScreenLastRow = 182;
+inline constexpr int kPromptFirstRow = 24, kPromptLastRow = 25;
+}  // namespace layout
+
+// All program-wide state: the settings, the current colour and page, the brush, the tables, the one
+// BlockBuffer and the last mouse reading, with the services everything goes through.
+struct Editor {
+  Editor(ScreenServices& services_in, MouseDriver& mouse_in) : services(services_in), mouse(mouse_in) {}
+
+  ScreenServices& services;
+  MouseDriver& mouse;
+  Screen& screen() { return services.screen; }
+  DosFiles& files() { return services.files; }
+
+  View ViewFlag = View::Windowed;
+  std::string MirrorMode = "V";
+  std::string SaveFormat = "B";
+  std::string PasteMode = "P";
+  std::string RemoveBlack;
+  std::string FileName;
+  std::string SaveKind;
+  int CurrentColour = 15;
+  int PaletteStripPage = 0;
+  int BrushMode = 0;
+  int BrushSize = 0;
+  int PatternSize = 0;
+  tintor::PaletteTable PaletteTable{};
+  tintor::PaletteTable GifPalette{};
+  tintor::BlockBuffer BlockBuffer{};
+  tintor::MouseState MouseState{};
+
+  // Called each time the main loop reads the mouse; tests check the pointer's hide/show balance there.
+  std::function<void()> on_main_loop_poll;
+
+  // Reads the driver into MouseState and returns it.
+  const tintor::MouseState& ReadMouse();
+  // Pointer position of the last reading: x as the driver's value halved (may end in .5), y as it is.
+  double Px() const { return MouseState.x / 2.0; }
+  int Py() const { return MouseState.y; }
+  int Buttons() const { return MouseState.buttons; }
+
+  void HidePointer() { mouse.HidePointer(); }
+  void ShowPointer() { mouse.ShowPointer(); }
+  void ClipToCanvas();
+  void ClearClip() { services.screen.ClearClip(); }
+  // Reads the mouse until no button is down.
+  void WaitForButtonsUp();
+  // Reads the mouse until the left button alone is not down.
+  void WaitForLeftUp();
+};
+
+// The windowed view's hit tests (strict bounds, x the driver's value halved).
+bool OverCanvas(double px, int py);
+bool OnSelectorStrip(double px, int py);
+bool OnArrowBox(double px, int py);
+
+// Upper-cases a-z only, as the program compares typed answers.
+std::string UpperCase(std::string_view text);
+// The name as typed when it holds a "." anywhere, else the name with the extension (".BSV") appended.
+std::string WithDefaultExtension(std::string_view name, std::string_view extension);
+
+}  // namespace tintor

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/editor.h"
+
+namespace tintor {
+
+// The StatusLine: px - 51 as a real, py - 1 as an integer, then the word, then the end of the line.
+void StatusLine(Editor& editor, std::string_view word);
+
+enum class PanelResult { Stay, Leave };
+
+// The end of every tool pass, on the last MouseState: in the windowed view a left or right press at x < 39
+// turns the clip off and says Leave (the click stays for the main loop); a press on the selector strip picks
+// a colour; a left press on the page arrows turns the page when the button comes up.
+PanelResult PanelCheck(Editor& editor);
+
+// Esc read now, or the middle button alone in the last MouseState: switch views, and clip to the canvas again
+// when back in the windowed view. Returns whether the view was switched.
+bool EscOrMiddleToggle(Editor& editor);
+// The same with a key already read.
+bool ToggleIfAsked(Editor& editor, const std::string& key);
+
+// True when the tool acts in this pass: over the canvas in the windowed view, or anywhere in the full view.
+bool ActsHere(const Editor& editor);
+
+// The skeleton shared by the interactive tools: show the pointer and clip to the canvas, then repeat passes:
+// read the mouse; print the StatusLine over the canvas (windowed); run `action` where the tool acts, else
+// clear the prompt area; Esc/middle -> ViewToggle; PanelCheck. Returns when PanelCheck says Leave (the tool
+// goes back to the main loop) or when `action` returns a Next to go to.
+using PassAction = std::function<std::optional<Next>()>;
+Next ToolLoop(Editor& editor, std::string_view word, const PassAction& action);
+
+}  // namespace tintor
