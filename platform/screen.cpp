@@ -43,8 +43,8 @@ Rgb6 UnpackPalette(std::int32_t packed) {
               static_cast<std::uint8_t>((packed >> 16) & 0xFF)};
 }
 
-// The three images of one run of pixels on a row: the picture, its value when the frame began, and what
-// the frame shows.
+// The three images of one run of pixels: the picture, its value when the frame began, and what the frame
+// shows.
 struct PixelRun {
   std::uint8_t* pixels;
   const std::uint8_t* frame_start;
@@ -52,41 +52,65 @@ struct PixelRun {
   std::size_t count;
 };
 
-// Writes new_value(k, old) into every pixel of the run and keeps the shown image; returns whether any
-// pixel now differs from its frame-start value. Written without branches so that it vectorises: full-screen
-// pastes run on every poll of the tools.
-template <typename NewValue>
-bool WriteRun(const PixelRun& run, NewValue new_value) {
-  bool any_differs = false;
-  for (std::size_t k = 0; k < run.count; ++k) {
-    const std::uint8_t value = new_value(k, run.pixels[k]);
-    run.pixels[k] = value;
-    const bool differs = value != run.frame_start[k];
-    run.shown[k] = differs ? value : run.shown[k];
-    any_differs |= differs;
-  }
-  return any_differs;
+// Pixels are combined eight at a time as one 64-bit word (every PutAction is a bitwise operation), since
+// full-screen pastes run on every poll of the tools.
+using Word = std::uint64_t;
+constexpr std::size_t kWordBytes = sizeof(Word);
+
+Word LoadWord(const std::uint8_t* bytes) {
+  Word word = 0;
+  std::memcpy(&word, bytes, kWordBytes);
+  return word;
 }
 
+void StoreWord(std::uint8_t* bytes, Word word) {
+  std::memcpy(bytes, &word, kWordBytes);
+}
+
+// 0xFF in every byte of the word that is not 0, 0 in the others.
+Word NonZeroBytes(Word word) {
+  constexpr Word kLowSeven = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr Word kTopBits = 0x8080808080808080ULL;
+  const Word top = (((word & kLowSeven) + kLowSeven) | word) & kTopBits;
+  return (top >> 7) * 0xFF;
+}
+
+// Writes combine(source byte, screen byte) into every pixel of the run and keeps the shown image; returns
+// whether any pixel now differs from its frame-start value.
 template <typename Combine>
 bool PasteRun(const PixelRun& run, const std::uint8_t* source, Combine combine) {
-  return WriteRun(run, [source, combine](std::size_t k, std::uint8_t screen_byte) {
-    return static_cast<std::uint8_t>(combine(source[k], screen_byte));
-  });
+  Word any_differs = 0;
+  std::size_t k = 0;
+  for (; k + kWordBytes <= run.count; k += kWordBytes) {
+    const Word value = combine(LoadWord(source + k), LoadWord(run.pixels + k));
+    const Word differs = NonZeroBytes(value ^ LoadWord(run.frame_start + k));
+    StoreWord(run.pixels + k, value);
+    StoreWord(run.shown + k, (value & differs) | (LoadWord(run.shown + k) & ~differs));
+    any_differs |= differs;
+  }
+  for (; k < run.count; ++k) {
+    const auto value = static_cast<std::uint8_t>(combine(Word{source[k]}, Word{run.pixels[k]}));
+    run.pixels[k] = value;
+    if (value != run.frame_start[k]) {
+      run.shown[k] = value;
+      any_differs = 1;
+    }
+  }
+  return any_differs != 0;
 }
 
 bool PasteRun(const PixelRun& run, const std::uint8_t* source, PutAction action) {
   switch (action) {
     case PutAction::Pset:
-      return PasteRun(run, source, [](unsigned s, unsigned) { return s; });
-    case PutAction::Preset:
-      return PasteRun(run, source, [](unsigned s, unsigned) { return 255U - s; });
+      return PasteRun(run, source, [](Word s, Word) { return s; });
+    case PutAction::Preset:  // 255 - s in every byte
+      return PasteRun(run, source, [](Word s, Word) { return ~s; });
     case PutAction::And:
-      return PasteRun(run, source, [](unsigned s, unsigned d) { return d & s; });
+      return PasteRun(run, source, [](Word s, Word d) { return d & s; });
     case PutAction::Or:
-      return PasteRun(run, source, [](unsigned s, unsigned d) { return d | s; });
+      return PasteRun(run, source, [](Word s, Word d) { return d | s; });
     case PutAction::Xor:
-      return PasteRun(run, source, [](unsigned s, unsigned d) { return d ^ s; });
+      return PasteRun(run, source, [](Word s, Word d) { return d ^ s; });
   }
   return false;
 }
@@ -292,12 +316,13 @@ void Screen::FillBox(double x1, double y1, double x2, double y2, int colour) {
   right = std::min(right, clip_.x2);
   bottom = std::min(bottom, clip_.y2);
   if (left > right || top > bottom) return;
-  const std::uint8_t value = ColourIndex(colour);
+  std::array<std::uint8_t, kScreenWidth> row{};
+  row.fill(ColourIndex(colour));
   const auto count = static_cast<std::size_t>(right - left + 1);
   for (int y = top; y <= bottom; ++y) {
     const std::size_t i = Index(left, y);
     const PixelRun run{&pixels_[i], &frame_start_[i], &shown_[i], count};
-    if (WriteRun(run, [value](std::size_t, std::uint8_t) { return value; })) frame_dirty_ = true;
+    if (PasteRun(run, row.data(), PutAction::Pset)) frame_dirty_ = true;
   }
 }
 
@@ -414,8 +439,10 @@ void Screen::PasteBlock(double x, double y, std::span<const std::uint8_t> buffer
 }
 
 void Screen::ClearScreen() {
-  const PixelRun run{pixels_.data(), frame_start_.data(), shown_.data(), kScreenPixels};
-  if (WriteRun(run, [](std::size_t, std::uint8_t) { return std::uint8_t{0}; })) frame_dirty_ = true;
+  const ClipRect clip = clip_;
+  clip_ = ClipRect{};
+  FillBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 0);
+  clip_ = clip;
 }
 
 void Screen::BeginFrame() {
