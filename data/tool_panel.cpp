@@ -1,5 +1,6 @@
 #include "data/tool_panel.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -398,8 +399,9 @@ std::vector<std::uint8_t> ToolPanelBlock() {
 std::vector<std::uint8_t> ToolsIcoFile() {
   const std::vector<std::uint8_t> block = ToolPanelBlock();
   const auto header = EncodeBsvHeader(static_cast<std::uint16_t>(block.size()));
-  std::vector<std::uint8_t> file(header.begin(), header.end());
-  file.insert(file.end(), block.begin(), block.end());
+  std::vector<std::uint8_t> file(header.size() + block.size());
+  const auto data = std::copy(header.begin(), header.end(), file.begin());
+  std::copy(block.begin(), block.end(), data);
   return file;
 }
 
