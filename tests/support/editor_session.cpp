@@ -36,11 +36,12 @@ CellBounds BoundsOf(Tool tool) {
 
 }  // namespace
 
-EditorSession::EditorSession() : dir_(MakeTempDirectory()) {
+EditorSession::EditorSession(Welcome welcome) : dir_(MakeTempDirectory()) {
   for (const char* name : {"DEFAULT.PAL", "TOOLS.ICO"}) {
     std::filesystem::copy_file(std::filesystem::path(TINTOR_DATA_DIR) / name, dir_ / name);
   }
-  script_.Keys(" ").Mouse(320, 100, 0);
+  if (welcome == Welcome::KeyTyped) script_.Keys(" ");
+  script_.Mouse(320, 100, 0);
 }
 
 EditorSession::~EditorSession() {

@@ -20,7 +20,9 @@ namespace tintor::testing {
 // to look at.
 class EditorSession {
  public:
-  EditorSession();
+  // Whether the key that ends the welcome screen is already typed when the script starts.
+  enum class Welcome { KeyTyped, NoKey };
+  explicit EditorSession(Welcome welcome = Welcome::KeyTyped);
   ~EditorSession();
   EditorSession(const EditorSession&) = delete;
   EditorSession& operator=(const EditorSession&) = delete;
