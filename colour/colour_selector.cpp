@@ -1,0 +1,75 @@
+#include "colour/colour_selector.h"
+
+#include "colour/palette_editor.h"
+#include "platform/rounding.h"
+
+namespace tintor {
+
+namespace {
+
+constexpr int kWhite = 15;
+constexpr int kPages = 16;
+
+void DrawArrowBox(Screen& screen) {
+  screen.DrawBox(50, 144, 60, 182, kWhite);
+  screen.DrawLine(50, 163, 60, 163, kWhite);
+  // Upper arrow, pointing up.
+  screen.DrawLine(55, 147, 55, 160, kWhite);
+  screen.DrawLine(54, 148, 56, 148, kWhite);
+  screen.DrawLine(53, 149, 57, 149, kWhite);
+  screen.DrawLine(52, 150, 58, 150, kWhite);
+  // Lower arrow, pointing down.
+  screen.DrawLine(55, 166, 55, 179, kWhite);
+  screen.DrawLine(52, 176, 58, 176, kWhite);
+  screen.DrawLine(53, 177, 57, 177, kWhite);
+  screen.DrawLine(54, 178, 56, 178, kWhite);
+}
+
+void DrawStripOutline(Screen& screen) {
+  screen.DrawBox(60, 144, 212, 182, kWhite);
+  screen.DrawLine(60, 163, 212, 163, kWhite);
+  for (int x = 60; x <= 212; x += 19) screen.DrawLine(x, 145, x, 181, kWhite);
+}
+
+void FillCells(Screen& screen, int page) {
+  const int first = 16 * page;
+  for (int k = 0; k < 8; ++k) screen.FloodFill(61 + 19 * k, 145, first + k, kWhite);
+  for (int k = 0; k < 7; ++k) screen.FloodFill(61 + 19 * k, 164, first + 8 + k, kWhite);
+  // The last cell is filled as a box: on page 0 its colour is the border colour of the fills.
+  screen.FillBox(194, 164, 211, 181, first + 15);
+}
+
+}  // namespace
+
+void DrawColourSelector(Editor& editor) {
+  editor.HidePointer();
+  Screen& screen = editor.screen();
+  DrawArrowBox(screen);
+  DrawStripOutline(screen);
+  FillCells(screen, editor.PaletteStripPage);
+  editor.ShowPointer();
+}
+
+void PageStep(Editor& editor) {
+  const int y = editor.Py();
+  if (y < 163) editor.PaletteStripPage = (editor.PaletteStripPage + kPages - 1) % kPages;
+  if (y > 163) editor.PaletteStripPage = (editor.PaletteStripPage + 1) % kPages;
+  DrawColourSelector(editor);
+}
+
+void DrawColourSwatch(Editor& editor) {
+  editor.screen().FillBox(layout::kSwatchX1, layout::kSwatchY1, layout::kSwatchX2, layout::kSwatchY2,
+                          editor.CurrentColour);
+}
+
+void ColourPick(Editor& editor, PickCaller caller) {
+  editor.ClearClip();
+  editor.HidePointer();
+  editor.CurrentColour = editor.screen().ReadPixel(RoundHalfEven(editor.Px()), editor.Py());
+  DrawColourSwatch(editor);
+  editor.ShowPointer();
+  if (editor.Buttons() == 2) RunPaletteEditor(editor);
+  if (caller == PickCaller::Tool) editor.ClipToCanvas();
+}
+
+}  // namespace tintor

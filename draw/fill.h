@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/editor.h"
+
+namespace tintor {
+
+// Paint colour, border colour, then areas to fill until the panel is clicked.
+Next RunFill(Editor& editor);
+
+}  // namespace tintor

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "shell/editor.h"
+
+namespace tintor {
+
+// The rubber-band shapes: one figure per drag in CurrentColour, the right button takes the last one away.
+Next RunOval(Editor& editor);
+Next RunBox(Editor& editor);
+Next RunCircle(Editor& editor);
+Next RunLine(Editor& editor);
+
+}  // namespace tintor

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/editor.h"
+
+namespace tintor {
+
+// Load a BSV picture (pasted with PSET or XOR, at the top-left or in the canvas box) or a palette.
+Next RunLoad(Editor& editor);
+
+}  // namespace tintor

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/editor.h"
+
+namespace tintor {
+
+// Save in the remembered SaveFormat: a dragged rectangle as a BSV file or MRG statements, or the palette.
+Next RunSave(Editor& editor);
+
+}  // namespace tintor

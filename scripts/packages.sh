@@ -1,0 +1,37 @@
+# Installs the Debian packages a step needs when some are missing: as root with apt-get, through sudo when
+# there is one, otherwise it names the packages to install and stops.
+tintor_install_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local runner=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      runner=(sudo)
+    else
+      echo "Please install these Debian packages (as root): apt-get install ${missing[*]}" >&2
+      return 1
+    fi
+  fi
+  echo "Installing ${missing[*]}"
+  "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building the program needs.
+TINTOR_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
+  libbenchmark-dev)
+# What the tests need besides: a virtual X display and xdotool for the window tests, ImageMagick to grab the
+# window, PC-BASIC to run MRG output, giflib tools as a peer GIF decoder, clang for the fuzz targets.
+TINTOR_TEST_PACKAGES=(xvfb xauth xdotool x11-apps imagemagick python3-pcbasic giflib-tools libgif-dev clang
+  libclang-rt-14-dev)
+
+tintor_configure_and_build() {
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$(nproc)" "$@"
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "shell/editor.h"
+
+namespace tintor {
+
+// The program: welcome, start-up, then the main loop and the tools it starts, until the Exit cell or a
+// request to exit (window closed, SIGINT, SIGTERM) has run the exit sequence. Every numbered error goes to
+// the error handler and on to the main loop.
+void RunTintor(Editor& editor);
+
+}  // namespace tintor

@@ -1,0 +1,41 @@
+#include "shell/pointer_shapes.h"
+
+namespace tintor {
+
+namespace {
+
+// Screen mask then pointer mask, row 0 first; bit 15 is the leftmost pixel.
+constexpr PointerWithHotSpot kCrosshair{{{0xFEFF, 0xFEFF, 0xFEFF, 0xFEFF, 0xFEFF, 0xFEFF, 0xFEFF, 0x0101,
+                                          0xFEFF, 0xFEFF, 0xFEFF, 0xFEFF, 0xFEFF, 0xFEFF, 0xFEFF, 0xFFFF},
+                                         {0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0xFEFE,
+                                          0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0000}},
+                                        14,
+                                        7};
+
+constexpr PointerWithHotSpot kSquare{{{0x07FF, 0x77FF, 0x77FF, 0x77FF, 0x07FF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                       0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
+                                      {0xF800, 0x8800, 0x8800, 0x8800, 0xF800, 0x0000, 0x0000, 0x0000, 0x0000,
+                                       0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000}},
+                                     0,
+                                     0};
+
+constexpr PointerWithHotSpot kSpray{{{0xFFF7, 0xFFFF, 0xFFFF, 0x7FFF, 0xFFFF, 0xFEFF, 0xFFFF, 0xFFFF, 0xBEFB,
+                                      0xFFFF, 0xFFFF, 0xFFFF, 0xFEFF, 0xDFFF, 0xFFDF, 0xFFFF},
+                                     {0x0008, 0x0000, 0x0000, 0x8000, 0x0000, 0x0100, 0x0000, 0x0000, 0x4104,
+                                      0x0000, 0x0000, 0x0000, 0x0100, 0x2000, 0x0020, 0x0000}},
+                                    14,
+                                    8};
+
+}  // namespace
+
+const PointerWithHotSpot& CrosshairPointer() {
+  return kCrosshair;
+}
+const PointerWithHotSpot& SquarePointer() {
+  return kSquare;
+}
+const PointerWithHotSpot& SprayPointer() {
+  return kSpray;
+}
+
+}  // namespace tintor

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "shell/editor.h"
+
+namespace tintor {
+
+inline constexpr const char* kToolsFile = "TOOLS.ICO";
+
+// On the text screen as the program finds it: the welcome lines, then a key (discarded).
+void ShowWelcome(Editor& editor);
+// From the mouse reset to the crosshair pointer: the graphics screen, DEFAULT.PAL, the blank picture in
+// FULL.BSV, the panels, the selector and the canvas frame, NOTFULL.BSV and NFULL.BSV.
+void StartUp(Editor& editor);
+
+}  // namespace tintor

@@ -1,0 +1,64 @@
+// TINTOR, the QuickBASIC graphics generator. Reads no command line: the real window, or, when
+// TINTOR_SESSION names a session script, the same program driven by the script with no display.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/basic_error.h"
+#include "platform/exit_signals.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/mouse2/mouse2.h"
+#include "platform/screen_services.h"
+#include "platform/sdl/sdl_backend.h"
+#include "shell/dispatcher.h"
+#include "shell/editor.h"
+
+namespace {
+
+using namespace tintor;
+
+std::unique_ptr<Backend> OpenBackend(const std::filesystem::path& directory) {
+  if (const char* session = std::getenv("TINTOR_SESSION"); session != nullptr && *session != '\0') {
+    return std::make_unique<HeadlessBackend>(LoadSessionScript(session), directory);
+  }
+  std::string why;
+  std::unique_ptr<Backend> window = OpenSdlBackend(why);
+  if (!window) {
+    std::fprintf(stderr,
+                 "tintor: no display to open a window on (%s); to run a session script without one: "
+                 "TINTOR_SESSION=examples/demo.txt tintor16\n",
+                 why.c_str());
+  }
+  return window;
+}
+
+int RunProgram() {
+  const std::filesystem::path directory = std::filesystem::current_path();
+  std::unique_ptr<Backend> backend = OpenBackend(directory);
+  if (!backend) return EXIT_FAILURE;
+  InstallExitSignals();
+  ScreenServices services(*backend, directory);
+  MouseDriver mouse(*backend);
+  Editor editor(services, mouse);
+  backend->Attach(Display{&services.screen, &services.text, &mouse.View()});
+  try {
+    RunTintor(editor);
+  } catch (const SessionEnded&) {
+    // The script ran out: the session ends where the program stands.
+  }
+  return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main() {
+  try {
+    return RunProgram();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "tintor: %s\n", failure.what());
+  }
+  return EXIT_FAILURE;
+}

@@ -1,0 +1,66 @@
+#include "shell/tool_loop.h"
+
+#include "colour/colour_selector.h"
+#include "shell/view_toggle.h"
+
+namespace tintor {
+
+void StatusLine(Editor& editor, std::string_view word) {
+  ScreenServices& services = editor.services;
+  services.PrintItem(Single(editor.Px() - 51), LineEnd::Continue);
+  services.PrintItem(Integer{editor.Py() - 1}, LineEnd::Continue);
+  services.PrintItem(word, LineEnd::End);
+}
+
+PanelResult PanelCheck(Editor& editor) {
+  if (editor.ViewFlag != View::Windowed) return PanelResult::Stay;
+  const double px = editor.Px();
+  const int py = editor.Py();
+  const int buttons = editor.Buttons();
+  if (px < 39 && (buttons == 1 || buttons == 2)) {
+    editor.ClearClip();
+    return PanelResult::Leave;
+  }
+  if (OnSelectorStrip(px, py) && buttons != 0) ColourPick(editor, PickCaller::Tool);
+  if (OnArrowBox(px, py) && buttons == 1) {
+    editor.ClearClip();
+    editor.WaitForButtonsUp();
+    PageStep(editor);
+    editor.ClipToCanvas();
+  }
+  return PanelResult::Stay;
+}
+
+bool ToggleIfAsked(Editor& editor, const std::string& key) {
+  if (key != "\x1b" && editor.Buttons() != 4) return false;
+  ViewToggle(editor);
+  if (editor.ViewFlag == View::Windowed) editor.ClipToCanvas();
+  return true;
+}
+
+bool EscOrMiddleToggle(Editor& editor) {
+  return ToggleIfAsked(editor, editor.services.ReadKey());
+}
+
+bool ActsHere(const Editor& editor) {
+  return editor.ViewFlag == View::Full || OverCanvas(editor.Px(), editor.Py());
+}
+
+Next ToolLoop(Editor& editor, std::string_view word, const PassAction& action) {
+  editor.ShowPointer();
+  editor.ClipToCanvas();
+  while (true) {
+    editor.ReadMouse();
+    const bool over_canvas = OverCanvas(editor.Px(), editor.Py());
+    if (editor.ViewFlag == View::Windowed && over_canvas) StatusLine(editor, word);
+    if (ActsHere(editor)) {
+      if (std::optional<Next> next = action()) return *next;
+    } else {
+      editor.services.ClearPromptArea();
+    }
+    EscOrMiddleToggle(editor);
+    if (PanelCheck(editor) == PanelResult::Leave) return Next::MainLoop;
+  }
+}
+
+}  // namespace tintor

@@ -1,0 +1,107 @@
+// The palette editor: opened by a right click on a colour, closed on the swatch.
+#include <gtest/gtest.h>
+
+#include "tests/support/editor_session.h"
+
+namespace tintor::testing {
+namespace {
+
+constexpr int kRedX = 55, kGreenX = 105, kBlueX = 155;
+constexpr int kUpY = 150, kDownY = 170;
+
+// Right click on colour 4 of page 0 (red 42, green 0, blue 0 in the default palette).
+EditorSession& OpenOnColour4(EditorSession& session) {
+  session.script().Click(127, 150, 2);
+  return session;
+}
+
+void CloseOnSwatch(EditorSession& session, int buttons) {
+  session.script().Click(240, 160, buttons);
+  session.Rest(2);
+}
+
+TEST(PaletteEditor, ShortClicksStepByOneAndLeftCloseKeeps) {
+  EditorSession session;
+  OpenOnColour4(session);
+  session.script().Click(kRedX, kUpY).Click(kGreenX, kUpY).Click(kGreenX, kUpY).Click(kBlueX, kDownY);
+  CloseOnSwatch(session, 1);
+  session.Run();
+  EXPECT_EQ(session.editor().CurrentColour, 4);
+  EXPECT_EQ(session.editor().PaletteTable[4], PackPalette(43, 2, 0)) << "blue 0 cannot go down";
+  EXPECT_EQ(session.screen().PaletteEntry(4).red, 43);
+  EXPECT_EQ(session.screen().PaletteEntry(4).green, 2);
+  // The selector is back.
+  EXPECT_EQ(session.screen().Pixel(127, 150), 4);
+  EXPECT_EQ(session.PromptRow(24), "");
+  EXPECT_EQ(session.unbalanced_polls(), 0);
+}
+
+TEST(PaletteEditor, StatusLineShowsTheComponents) {
+  EditorSession session;
+  OpenOnColour4(session);
+  session.script().Click(kRedX, kUpY);
+  session.Rest(2);
+  session.Run();
+  EXPECT_EQ(session.PromptRow(24), "RED 43 GREEN 0 BLUE 0");
+  // The pointer is visible while the editor waits, though the main loop hid it at the click.
+  EXPECT_TRUE(session.mouse().Visible());
+}
+
+TEST(PaletteEditor, HoldingRunsToTheLimitAfterTwoSeconds) {
+  EditorSession session;
+  session.script().Clock(1000.5);
+  OpenOnColour4(session);
+  // 1.2 s of holding moves the value once only; 2.5 s lets it run to 63.
+  session.script().Press(kGreenX, kUpY, 1, 1200).Move(kGreenX, kUpY);
+  session.script().Press(kRedX, kUpY, 1, 2500).Move(kRedX, kUpY);
+  CloseOnSwatch(session, 1);
+  session.Run();
+  EXPECT_EQ(session.editor().PaletteTable[4], PackPalette(63, 1, 0));
+}
+
+TEST(PaletteEditor, EndsOfTheRangeStartNoHold) {
+  EditorSession session;
+  session.script().Click(203, 170, 2);  // colour 15: 63, 63, 63
+  session.script().Press(kRedX, kUpY, 1, 3000).Move(kRedX, kUpY);
+  session.script().Click(kBlueX, 163);  // the dividing line does nothing
+  CloseOnSwatch(session, 1);
+  session.Run();
+  EXPECT_EQ(session.editor().PaletteTable[15], PackPalette(63, 63, 63));
+}
+
+TEST(PaletteEditor, RightCloseResetsFromTheDefaultPalette) {
+  EditorSession session;
+  OpenOnColour4(session);
+  session.script().Click(kRedX, kDownY).Click(kBlueX, kUpY);
+  CloseOnSwatch(session, 2);
+  session.Run();
+  EXPECT_EQ(session.editor().PaletteTable[4], PackPalette(42, 0, 0));
+  EXPECT_EQ(session.screen().PaletteEntry(4).red, 42);
+  EXPECT_EQ(session.screen().PaletteEntry(4).blue, 0);
+}
+
+TEST(PaletteEditor, MiddleCloseDiscardsTheEdit) {
+  EditorSession session;
+  OpenOnColour4(session);
+  session.script().Click(kRedX, kDownY);
+  CloseOnSwatch(session, 4);
+  session.Run();
+  EXPECT_EQ(session.editor().PaletteTable[4], PackPalette(42, 0, 0));
+  EXPECT_EQ(session.screen().PaletteEntry(4).red, 42);
+}
+
+TEST(PaletteEditor, OpensFromARunningTool) {
+  EditorSession session;
+  session.ClickCell(Tool::Box).Rest();
+  OpenOnColour4(session);
+  session.script().Click(kRedX, kUpY);
+  CloseOnSwatch(session, 1);
+  session.ClickCell(Tool::Exit);
+  session.Run();
+  EXPECT_TRUE(session.Ended());
+  EXPECT_EQ(session.editor().PaletteTable[4], PackPalette(43, 0, 0));
+  EXPECT_EQ(session.unbalanced_polls(), 0);
+}
+
+}  // namespace
+}  // namespace tintor::testing

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The real window under a virtual X display, driven with xdotool: start, a key, a colour picked, the
+# palette editor opened with a right click and closed on the swatch, then Exit. The program must end with
+# status 0 and leave none of the view scratch files behind.
+# Usage: editor_window.sh TINTOR16 DATA_DIR
+set -euo pipefail
+binary=$1
+data=$2
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$data/DEFAULT.PAL" "$data/TOOLS.ICO" "$work/"
+
+display=""
+for n in $(seq 120 180); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+(cd "$work" && exec "$binary") &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^TINTOR$' | head -n 1)
+xdotool windowmove --sync "$window" 0 0
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+
+# Screen pixel (x, y) of the 320x200 picture to a window position; the picture fills the 4:3 window.
+press() {  # x y button
+  local wx wy
+  wx=$(( (2 * $1 + 1) * WIDTH / 640 ))
+  wy=$(( (2 * $2 + 1) * HEIGHT / 400 ))
+  xdotool mousemove --window "$window" "$wx" "$wy"
+  sleep 0.15
+  xdotool mousedown "$3"
+  sleep 0.15
+  xdotool mouseup "$3"
+  sleep 0.3
+}
+
+xdotool key --window "$window" space
+sleep 1
+press 108 150 1   # colour 2 from the strip
+press 127 150 3   # right click on colour 4: the palette editor
+press 55 150 1    # red up once
+press 240 160 1   # close on the swatch, keeping the colour
+press 9 9 1       # Exit
+
+status=0
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then
+  echo "the editor did not end after Exit" >&2
+  exit 1
+fi
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || { echo "the editor ended with status $status" >&2; exit 1; }
+for name in FULL.BSV NOTFULL.BSV NFULL.BSV MERGE.TMP; do
+  if ls "$work" | grep -qix "$name"; then echo "$name was left behind" >&2; exit 1; fi
+done
+ls "$work" | grep -qix OOPS.BSV && { echo "no tool ran, yet OOPS.BSV exists" >&2; exit 1; }
+echo "editor window session: ok"

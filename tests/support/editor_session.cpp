@@ -1,0 +1,109 @@
+#include "tests/support/editor_session.h"
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+#include "platform/basic_error.h"
+#include "shell/dispatcher.h"
+
+namespace tintor::testing {
+
+namespace {
+
+std::filesystem::path MakeTempDirectory() {
+  std::random_device random;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path candidate = base / ("tintor-session-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) return candidate;
+  }
+  throw std::runtime_error("no temporary directory");
+}
+
+struct CellBounds {
+  int x1, x2, y1, y2;
+};
+
+CellBounds BoundsOf(Tool tool) {
+  static constexpr int kRowTops[] = {0, 19, 38, 57, 76, 95, 113, 131, 149};
+  const int index = static_cast<int>(tool);
+  const int column = index / 8;
+  const int row = index % 8;
+  return {column == 0 ? 0 : 19, column == 0 ? 19 : 38, kRowTops[row], kRowTops[row + 1]};
+}
+
+}  // namespace
+
+EditorSession::EditorSession(Welcome welcome) : dir_(MakeTempDirectory()) {
+  for (const char* name : {"DEFAULT.PAL", "TOOLS.ICO"}) {
+    std::filesystem::copy_file(std::filesystem::path(TINTOR_DATA_DIR) / name, dir_ / name);
+  }
+  if (welcome == Welcome::KeyTyped) script_.Keys(" ");
+  script_.Mouse(320, 100, 0);
+}
+
+EditorSession::~EditorSession() {
+  editor_.reset();
+  mouse_.reset();
+  services_.reset();
+  backend_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+std::pair<int, int> EditorSession::CellCentre(Tool tool) {
+  const CellBounds b = BoundsOf(tool);
+  return {(b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2};
+}
+
+EditorSession& EditorSession::ClickCell(Tool tool, int buttons) {
+  const auto [x, y] = CellCentre(tool);
+  script_.Click(x, y, buttons);
+  return *this;
+}
+
+EditorSession& EditorSession::Rest(int ticks) {
+  script_.Mouse(320, 100, 0, ticks);
+  return *this;
+}
+
+void EditorSession::Run() {
+  backend_ = std::make_unique<HeadlessBackend>(script_.Script(), dir_);
+  services_ = std::make_unique<ScreenServices>(*backend_, dir_);
+  mouse_ = std::make_unique<MouseDriver>(*backend_);
+  editor_ = std::make_unique<Editor>(*services_, *mouse_);
+  backend_->Attach(Display{&services_->screen, &services_->text, &mouse_->View()});
+  editor_->on_main_loop_poll = [this] {
+    ++main_loop_polls_;
+    if (mouse_->Counter() != 0) ++unbalanced_polls_;
+  };
+  try {
+    RunTintor(*editor_);
+    ended_ = true;
+  } catch (const SessionEnded&) {
+  }
+}
+
+std::string EditorSession::PromptRow(int row) const {
+  std::string text = services_->text.RowText(row);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+bool EditorSession::FileExists(std::string_view name) const {
+  return std::filesystem::exists(dir_ / std::string(name));
+}
+
+std::vector<std::uint8_t> EditorSession::FileBytes(std::string_view name) const {
+  std::ifstream in(dir_ / std::string(name), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void EditorSession::WriteFile(std::string_view name, const std::vector<std::uint8_t>& bytes) const {
+  std::ofstream out(dir_ / std::string(name), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace tintor::testing

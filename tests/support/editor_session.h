@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/session_script.h"
+#include "shell/editor.h"
+#include "shell/main_loop.h"
+
+namespace tintor::testing {
+
+// A run of the whole program on the headless backend, in a fresh directory holding the program's data
+// files. The script is written first, the way a user works (the welcome key is already typed and the
+// pointer rests mid-screen); Run() plays it to its end; then the screen, the state and the files are there
+// to look at.
+class EditorSession {
+ public:
+  // Whether the key that ends the welcome screen is already typed when the script starts.
+  enum class Welcome { KeyTyped, NoKey };
+  explicit EditorSession(Welcome welcome = Welcome::KeyTyped);
+  ~EditorSession();
+  EditorSession(const EditorSession&) = delete;
+  EditorSession& operator=(const EditorSession&) = delete;
+
+  SessionBuilder& script() { return script_; }
+  // Press and release a tool cell with a button (1 left, 2 right).
+  EditorSession& ClickCell(Tool tool, int buttons = 1);
+  // The centre of a tool cell, in screen pixels.
+  static std::pair<int, int> CellCentre(Tool tool);
+  EditorSession& Rest(int ticks = 1);
+
+  // Plays the script. Returns normally when the script ran out or the program ended.
+  void Run();
+  bool Ended() const { return ended_; }  // the program finished (exit sequence), not just the script
+
+  Editor& editor() { return *editor_; }
+  Screen& screen() { return services_->screen; }
+  MouseDriver& mouse() { return *mouse_; }
+  const std::filesystem::path& dir() const { return dir_; }
+
+  std::string PromptRow(int row) const;  // text row 24 or 25, trailing blanks removed
+  bool FileExists(std::string_view name) const;
+  std::vector<std::uint8_t> FileBytes(std::string_view name) const;
+  void WriteFile(std::string_view name, const std::vector<std::uint8_t>& bytes) const;
+
+  // Counted at every poll of the main loop: polls where the pointer was not shown exactly once.
+  int unbalanced_polls() const { return unbalanced_polls_; }
+  int main_loop_polls() const { return main_loop_polls_; }
+
+ private:
+  std::filesystem::path dir_;
+  SessionBuilder script_;
+  std::unique_ptr<HeadlessBackend> backend_;
+  std::unique_ptr<ScreenServices> services_;
+  std::unique_ptr<MouseDriver> mouse_;
+  std::unique_ptr<Editor> editor_;
+  bool ended_ = false;
+  int unbalanced_polls_ = 0;
+  int main_loop_polls_ = 0;
+};
+
+}  // namespace tintor::testing
