@@ -47,94 +47,52 @@ std::uint8_t Runs(int x, int y) {
   return 0;
 }
 
+// A drag in driver units (two a pixel) and rows.
+struct DriverDrag {
+  int x1, y1, x2, y2;
+};
+
 struct MrgCase {
   const char* what;
-  int driver_x1, y1, driver_x2, y2;
+  DriverDrag drag;
   const char* remove_black;
   std::vector<std::string> lines;
 };
 
 TEST(MrgWriter, OneStatementPerRun) {
+  // clang-format off
   const MrgCase cases[] = {
-      {"one pixel wide: driver x 121 is 60.5, which rounds to 60",
-       120,
-       10,
-       121,
-       11,
-       "",
-       {
-           "PSET( 60 , 10 ), 15 ",
-           "PSET( 60 , 11 ), 3 ",
-       }},
-      {"a run, then a last pixel that differs",
-       102,
-       10,
-       120,
-       11,
-       "n",
-       {
-           "LINE ( 51 , 10 )-( 59 , 10 ), 4 ",
-           "PSET( 60 , 10 ), 15 ",
-           "LINE ( 51 , 11 )-( 59 , 11 ), 0 ",
-           "PSET( 60 , 11 ), 3 ",
-       }},
-      {"black runs written when Remove Black is empty",
-       200,
-       20,
-       210,
-       21,
-       "",
-       {
-           "LINE ( 100 , 20 )-( 101 , 20 ), 5 ",
-           "LINE ( 102 , 20 )-( 104 , 20 ), 0 ",
-           "PSET( 105 , 20 ), 200 ",
-           "LINE ( 100 , 21 )-( 105 , 21 ), 0 ",
-       }},
-      {"black runs left out with Remove Black y; the others keep their places",
-       200,
-       20,
-       210,
-       21,
-       "y",
-       {
-           "LINE ( 100 , 20 )-( 101 , 20 ), 5 ",
-           "PSET( 105 , 20 ), 200 ",
-       }},
-      {"Remove Black Y as well",
-       200,
-       20,
-       210,
-       21,
-       "Y",
-       {
-           "LINE ( 100 , 20 )-( 101 , 20 ), 5 ",
-           "PSET( 105 , 20 ), 200 ",
-       }},
-      {"Remove Black yes is not Y",
-       200,
-       21,
-       210,
-       22,
-       "yes",
-       {
-           "LINE ( 100 , 21 )-( 105 , 21 ), 0 ",
-           "LINE ( 100 , 22 )-( 105 , 22 ), 0 ",
-       }},
-      {"a row of one colour is one LINE to the right edge of the canvas",
-       400,
-       30,
-       636,
-       31,
-       "y",
-       {
-           "LINE ( 200 , 30 )-( 318 , 30 ), 255 ",
-       }},
+      {"one pixel wide: driver x 121 is 60.5, which rounds to 60", {120, 10, 121, 11}, "",
+       {"PSET( 60 , 10 ), 15 ",
+        "PSET( 60 , 11 ), 3 "}},
+      {"a run, then a last pixel that differs", {102, 10, 120, 11}, "n",
+       {"LINE ( 51 , 10 )-( 59 , 10 ), 4 ",
+        "PSET( 60 , 10 ), 15 ",
+        "LINE ( 51 , 11 )-( 59 , 11 ), 0 ",
+        "PSET( 60 , 11 ), 3 "}},
+      {"black runs written when Remove Black is empty", {200, 20, 210, 21}, "",
+       {"LINE ( 100 , 20 )-( 101 , 20 ), 5 ",
+        "LINE ( 102 , 20 )-( 104 , 20 ), 0 ",
+        "PSET( 105 , 20 ), 200 ",
+        "LINE ( 100 , 21 )-( 105 , 21 ), 0 "}},
+      {"black runs left out with Remove Black y; the others keep their places", {200, 20, 210, 21}, "y",
+       {"LINE ( 100 , 20 )-( 101 , 20 ), 5 ",
+        "PSET( 105 , 20 ), 200 "}},
+      {"Remove Black Y as well", {200, 20, 210, 21}, "Y",
+       {"LINE ( 100 , 20 )-( 101 , 20 ), 5 ",
+        "PSET( 105 , 20 ), 200 "}},
+      {"Remove Black yes is not Y", {200, 21, 210, 22}, "yes",
+       {"LINE ( 100 , 21 )-( 105 , 21 ), 0 ",
+        "LINE ( 100 , 22 )-( 105 , 22 ), 0 "}},
+      {"a row of one colour is one LINE to the right edge of the canvas", {400, 30, 636, 31}, "y",
+       {"LINE ( 200 , 30 )-( 318 , 30 ), 255 "}},
   };
+  // clang-format on
   for (const MrgCase& c : cases) {
     EditorSession session;
     StartFromPicture(session, Runs);
     ChooseMrg(session, c.remove_black);
-    DragDriver(session, c.driver_x1, c.y1, c.driver_x2, c.y2);
+    DragDriver(session, c.drag.x1, c.drag.y1, c.drag.x2, c.drag.y2);
     Type(session, "out\r");
     session.Run();
     EXPECT_EQ(Lines(session.FileBytes("OUT.MRG")), c.lines) << c.what;

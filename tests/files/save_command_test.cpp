@@ -102,6 +102,31 @@ TEST(SaveCommand, TheWholeScreenInTheFullViewIsOneFullSizeBlock) {
   }
 }
 
+// The outline is drawn and wiped in the same pass: the display shows it for that frame (the session ends
+// while the button is still held), the picture never holds it.
+TEST(SaveCommand, TheOutlineIsShownButNeverInThePicture) {
+  EditorSession session;
+  StartFromPicture(session, Pattern);
+  session.ClickCell(Tool::Save);
+  session.script().Press(100, 50).Press(110, 60);
+  session.Run();
+  for (int x = 100; x <= 110; ++x) {
+    EXPECT_EQ(session.screen().ShownPixels()[static_cast<std::size_t>(50 * 320 + x)], 15) << x;
+    EXPECT_EQ(session.screen().Pixel(x, 50), Pattern(x, 50)) << x;
+  }
+  EXPECT_EQ(session.screen().ShownPixels()[static_cast<std::size_t>(55 * 320 + 105)], Pattern(105, 55))
+      << "an outline, not a filled box";
+}
+
+TEST(SaveCommand, ANameTheFileSystemRefusesIsReported) {
+  EditorSession session;
+  session.ClickCell(Tool::Save);
+  session.script().Drag(100, 50, 103, 52);
+  Type(session, "a?b\r");
+  session.Run();
+  EXPECT_EQ(session.PromptRow(24), "A?B is an illegal filename.");
+}
+
 TEST(SaveCommand, ANameWithoutADotGetsBsv) {
   struct Case {
     const char* typed;
