@@ -18,7 +18,8 @@ struct RawMouse {
 };
 
 // A graphics pointer: 16 screen-mask words then 16 pointer-mask words, row 0 first, bit 15 the leftmost
-// pixel. Screen bit 0 with pointer bit 1 draws the pointer's pixel; screen 1 with pointer 0 shows the picture.
+// pixel. Screen bit 0 with pointer bit 1 draws the pointer's pixel; screen 1 with pointer 0 shows the
+// picture.
 struct PointerShape {
   std::array<std::uint16_t, 16> screen_mask{};
   std::array<std::uint16_t, 16> pointer_mask{};
@@ -34,9 +35,10 @@ struct PointerView {
   PointerShape shape{};
 };
 
-// Everything a backend presents, owned by the program and attached once.
+// Everything a backend presents, owned by the program and attached once. The screen is not const: a
+// backend starts the screen's next frame (Screen::BeginFrame) once it has shown one.
 struct Display {
-  const Screen* screen = nullptr;
+  Screen* screen = nullptr;
   const TextArea* text = nullptr;
   const PointerView* pointer = nullptr;
 };

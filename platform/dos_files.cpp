@@ -126,6 +126,10 @@ std::optional<fs::path> ResolveInDirectory(const fs::path& directory, std::strin
   return path;
 }
 
+// The numbered error for a failed system call. 76 "path not found" when the path leads nowhere: a missing
+// directory, or a file standing where a directory was named. 75 "path/file access error" when the path
+// leads somewhere that cannot be used: no permission, a read-only disk, a directory where a file was
+// named, and whatever else the system reports. A full disk (or a file past the size limit) is 61.
 int ErrorNumberFor(int errno_value, const fs::path& path, Missing missing) {
   switch (errno_value) {
     case ENOENT:

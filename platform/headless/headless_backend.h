@@ -13,7 +13,9 @@ namespace tintor {
 // first moves the script on (carrying out the lines up to and including the next mouse line whenever the
 // current mouse line has no ticks left), then uses one tick of the current mouse line. A ReadKey directly
 // after a ReadMouse uses no tick. When no mouse line is left the call throws SessionEnded.
-// The clock starts at the script's clock and advances one millisecond a tick.
+// The clock starts at the script's clock and advances one millisecond a tick. Each tick is also one frame
+// of the display: a shot shows what was drawn during the tick before it. File names in the script are
+// relative to `directory`.
 class HeadlessBackend : public Backend {
  public:
   HeadlessBackend(SessionScript script, std::filesystem::path directory);
@@ -28,9 +30,12 @@ class HeadlessBackend : public Backend {
 
  private:
   enum class LastCall { None, Mouse, Key };
+  void ThrowIfExitAsked() const;
   void MoveOn();
   void CarryOut(const ScriptStep& step);
   void UseTick();
+  std::string NextKey();
+  const Display& AttachedDisplay() const;
 
   SessionScript script_;
   std::filesystem::path directory_;
@@ -38,7 +43,6 @@ class HeadlessBackend : public Backend {
   std::size_t next_step_ = 0;
   RawMouse current_{};
   int ticks_left_ = 0;
-  bool started_ = false;
   std::deque<char> keys_;
   LastCall last_call_ = LastCall::None;
   long long ticks_used_ = 0;

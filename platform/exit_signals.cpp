@@ -1,0 +1,33 @@
+#include "platform/exit_signals.h"
+
+#include <atomic>
+#include <csignal>
+
+namespace tintor {
+
+namespace {
+
+// Set from a signal handler, so it must be lock-free to be safe there.
+std::atomic<bool> exit_signalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void OnExitSignal(int /*signal_number*/) {
+  exit_signalled.store(true, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void InstallExitSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnExitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool ExitSignalled() {
+  return exit_signalled.load(std::memory_order_relaxed);
+}
+
+}  // namespace tintor

@@ -1,0 +1,182 @@
+#include "platform/headless/headless_backend.h"
+
+#include <png.h>
+
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "files/bsv_format.h"
+#include "files/image_block.h"
+#include "platform/basic_error.h"
+#include "platform/exit_signals.h"
+#include "platform/frame.h"
+#include "platform/little_endian.h"
+#include "platform/screen.h"
+#include "platform/text_area.h"
+
+namespace tintor {
+
+namespace {
+
+constexpr double kSecondsPerTick = 0.001;
+constexpr double kSecondsPerDay = 86400.0;
+constexpr std::size_t kPaletteRecordBytes = 128;
+constexpr int kTextFileColumns = TextArea::kGraphicsColumns;
+
+void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+void WriteDump(const std::filesystem::path& path, const Screen& screen) {
+  std::vector<std::uint8_t> bytes(kBsvHeaderBytes + kBlockBufferBytes);
+  const auto header = EncodeBsvHeader(static_cast<std::uint16_t>(kBlockBufferBytes));
+  std::copy(header.begin(), header.end(), bytes.begin());
+  const std::span<std::uint8_t> block = std::span(bytes).subspan(kBsvHeaderBytes);
+  WriteImageBlockHeader(block, kScreenWidth, kScreenHeight);
+  const auto pixels = screen.Pixels();
+  std::copy(pixels.begin(), pixels.end(), block.begin() + kImageBlockHeaderBytes);
+  WriteBytes(path, bytes);
+}
+
+void WritePalette(const std::filesystem::path& path, const Screen& screen) {
+  std::vector<std::uint8_t> bytes(255 * kPaletteRecordBytes + 4);
+  for (std::size_t n = 0; n < 256; ++n) {
+    const Rgb6 entry = screen.Palette()[n];
+    WriteLe32(bytes, n * kPaletteRecordBytes,
+              static_cast<std::uint32_t>(PackPalette(entry.red, entry.green, entry.blue)));
+  }
+  WriteBytes(path, bytes);
+}
+
+// The 40-column grid of the editor's screen; on the 80-column text screen all 80 columns.
+void WriteText(const std::filesystem::path& path, const Display& display) {
+  const TextArea& text = *display.text;
+  const int columns = display.screen->InGraphicsMode() ? kTextFileColumns : TextArea::kTextColumns;
+  std::string lines;
+  for (int row = 1; row <= TextArea::kRows; ++row) {
+    std::string line = text.RowText(row);
+    line.resize(static_cast<std::size_t>(columns), ' ');
+    for (char& c : line) {
+      if (c == '\0') c = ' ';
+    }
+    lines += line + '\n';
+  }
+  WriteBytes(path, std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
+}
+
+void WriteShot(const std::filesystem::path& path, const Display& display) {
+  const RgbImage frame = ComposeFrame(display);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(frame.width);
+  image.height = static_cast<png_uint_32>(frame.height);
+  image.format = PNG_FORMAT_RGB;
+  if (png_image_write_to_file(&image, path.c_str(), 0, frame.rgb.data(), 0, nullptr) == 0) {
+    const std::string why = image.message;
+    png_image_free(&image);
+    throw std::runtime_error("cannot write " + path.string() + ": " + why);
+  }
+}
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(SessionScript script, std::filesystem::path directory)
+    : script_(std::move(script)), directory_(std::move(directory)) {}
+
+RawMouse HeadlessBackend::ReadMouse() {
+  ThrowIfExitAsked();
+  MoveOn();
+  UseTick();
+  last_call_ = LastCall::Mouse;
+  return current_;
+}
+
+std::string HeadlessBackend::ReadKey() {
+  ThrowIfExitAsked();
+  // The key read of a polling pass belongs to the tick its mouse read used.
+  if (last_call_ != LastCall::Mouse) {
+    MoveOn();
+    UseTick();
+  }
+  last_call_ = LastCall::Key;
+  return NextKey();
+}
+
+double HeadlessBackend::TimeOfDay() {
+  return std::fmod(script_.clock_seconds + static_cast<double>(ticks_used_) * kSecondsPerTick,
+                   kSecondsPerDay);
+}
+
+void HeadlessBackend::ThrowIfExitAsked() const {
+  if (quit_ || ExitSignalled()) throw ExitRequested{};
+}
+
+void HeadlessBackend::MoveOn() {
+  while (ticks_left_ == 0) {
+    if (next_step_ == script_.steps.size()) throw SessionEnded{};
+    const ScriptStep& step = script_.steps[next_step_++];
+    if (step.kind == ScriptStep::Kind::Mouse) {
+      current_ = {step.x, step.y, step.buttons};
+      ticks_left_ = step.ticks;
+    } else {
+      CarryOut(step);
+      ThrowIfExitAsked();
+    }
+  }
+}
+
+void HeadlessBackend::CarryOut(const ScriptStep& step) {
+  switch (step.kind) {
+    case ScriptStep::Kind::Keys:
+      keys_.insert(keys_.end(), step.text.begin(), step.text.end());
+      break;
+    case ScriptStep::Kind::Dump:
+      WriteDump(directory_ / step.text, *AttachedDisplay().screen);
+      break;
+    case ScriptStep::Kind::Palette:
+      WritePalette(directory_ / step.text, *AttachedDisplay().screen);
+      break;
+    case ScriptStep::Kind::Text:
+      WriteText(directory_ / step.text, AttachedDisplay());
+      break;
+    case ScriptStep::Kind::Shot:
+      WriteShot(directory_ / step.text, AttachedDisplay());
+      break;
+    case ScriptStep::Kind::Quit:
+      quit_ = true;
+      break;
+    case ScriptStep::Kind::Mouse:
+      break;
+  }
+}
+
+void HeadlessBackend::UseTick() {
+  --ticks_left_;
+  ++ticks_used_;
+  if (display_.screen != nullptr && display_.screen->ChangedSinceFrameStart()) display_.screen->BeginFrame();
+}
+
+std::string HeadlessBackend::NextKey() {
+  if (keys_.empty()) return {};
+  std::string key(1, keys_.front());
+  keys_.pop_front();
+  if (key.front() == '\0') {
+    key += keys_.empty() ? '\0' : keys_.front();
+    if (!keys_.empty()) keys_.pop_front();
+  }
+  return key;
+}
+
+const Display& HeadlessBackend::AttachedDisplay() const {
+  if (display_.screen == nullptr || display_.text == nullptr) {
+    throw std::logic_error("the session script writes the display, but none is attached");
+  }
+  return display_;
+}
+
+}  // namespace tintor

@@ -1,0 +1,330 @@
+#include "platform/headless/session_script.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace tintor {
+
+namespace {
+
+constexpr int kDriverMaxX = 639;
+constexpr int kDriverMaxY = 199;
+constexpr int kAllButtons = 7;
+constexpr double kSecondsPerDay = 86400.0;
+
+struct LineError {
+  std::string what;
+};
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+// The command word and the rest of the line after the blanks that follow it.
+std::pair<std::string_view, std::string_view> SplitCommand(std::string_view line) {
+  const auto end = line.find_first_of(" \t");
+  if (end == std::string_view::npos) return {line, {}};
+  return {line.substr(0, end), Trim(line.substr(end))};
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  while (!(text = Trim(text)).empty()) {
+    const auto end = std::min(text.find_first_of(" \t"), text.size());
+    words.push_back(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+  return words;
+}
+
+int ParseInt(std::string_view word, std::string_view name, int low, int high) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc{} || end != word.data() + word.size()) {
+    throw LineError{std::string(name) + " is not a whole number: " + std::string(word)};
+  }
+  if (value < low || value > high) {
+    throw LineError{std::string(name) + " must be " + std::to_string(low) + " to " + std::to_string(high)};
+  }
+  return value;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string ResolveEscapes(std::string_view text) {
+  std::string keys;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      keys += text[i];
+      continue;
+    }
+    if (++i == text.size()) throw LineError{"a backslash ends the keys (write \\\\ for one)"};
+    switch (text[i]) {
+      case 'e':
+        keys += '\x1b';
+        break;
+      case 'r':
+        keys += '\r';
+        break;
+      case 'b':
+        keys += '\b';
+        break;
+      case 's':
+        keys += ' ';
+        break;
+      case '\\':
+        keys += '\\';
+        break;
+      case 'x': {
+        const int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+        if (high < 0 || low < 0) throw LineError{"\\x needs two hexadecimal digits"};
+        keys += static_cast<char>(high * 16 + low);
+        i += 2;
+        break;
+      }
+      default:
+        throw LineError{std::string("unknown escape \\") + text[i]};
+    }
+  }
+  return keys;
+}
+
+ScriptStep ParseMouse(std::string_view arguments) {
+  const std::vector<std::string_view> words = Words(arguments);
+  if (words.size() < 3 || words.size() > 4) throw LineError{"mouse needs X Y BUTTONS [TICKS]"};
+  ScriptStep step;
+  step.kind = ScriptStep::Kind::Mouse;
+  step.x = ParseInt(words[0], "X", 0, kDriverMaxX);
+  step.y = ParseInt(words[1], "Y", 0, kDriverMaxY);
+  step.buttons = ParseInt(words[2], "BUTTONS", 0, kAllButtons);
+  if (words.size() == 4) step.ticks = ParseInt(words[3], "TICKS", 1, 1'000'000'000);
+  return step;
+}
+
+double ParseClock(std::string_view arguments) {
+  double seconds = 0.0;
+  const auto [end, error] = std::from_chars(arguments.data(), arguments.data() + arguments.size(), seconds);
+  if (arguments.empty() || error != std::errc{} || end != arguments.data() + arguments.size()) {
+    throw LineError{"clock needs a number of seconds"};
+  }
+  if (!(seconds >= 0.0 && seconds < kSecondsPerDay)) throw LineError{"clock must be 0 to below 86400"};
+  return seconds;
+}
+
+ScriptStep FileCommand(ScriptStep::Kind kind, std::string_view file) {
+  ScriptStep step;
+  step.kind = kind;
+  step.text = std::string(file);
+  return step;
+}
+
+ScriptStep FileStep(ScriptStep::Kind kind, std::string_view command, std::string_view file) {
+  if (file.empty()) throw LineError{std::string(command) + " needs a file name"};
+  return FileCommand(kind, file);
+}
+
+ScriptStep ParseStep(std::string_view command, std::string_view arguments) {
+  using Kind = ScriptStep::Kind;
+  if (command == "mouse") return ParseMouse(arguments);
+  if (command == "keys") {
+    if (arguments.empty()) throw LineError{"keys needs the text to type"};
+    ScriptStep step;
+    step.kind = Kind::Keys;
+    step.text = ResolveEscapes(arguments);
+    return step;
+  }
+  if (command == "dump") return FileStep(Kind::Dump, command, arguments);
+  if (command == "palette") return FileStep(Kind::Palette, command, arguments);
+  if (command == "text") return FileStep(Kind::Text, command, arguments);
+  if (command == "shot") return FileStep(Kind::Shot, command, arguments);
+  if (command == "quit") {
+    if (!arguments.empty()) throw LineError{"quit takes nothing after it"};
+    ScriptStep step;
+    step.kind = Kind::Quit;
+    return step;
+  }
+  if (command == "clock") throw LineError{"clock may only be the first line"};
+  throw LineError{"unknown command " + std::string(command)};
+}
+
+std::string EscapeKeys(std::string_view keys) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (const char c : keys) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      text += "\\\\";
+    } else if (c == ' ') {
+      text += "\\s";
+    } else if (byte > 32 && byte < 127) {
+      text += c;
+    } else {
+      text += "\\x";
+      text += kHex[byte >> 4];
+      text += kHex[byte & 0xF];
+    }
+  }
+  return text;
+}
+
+std::string FormatSeconds(double seconds) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
+  return std::string(buffer, result.ptr);
+}
+
+const char* CommandName(ScriptStep::Kind kind) {
+  switch (kind) {
+    case ScriptStep::Kind::Mouse:
+      return "mouse";
+    case ScriptStep::Kind::Keys:
+      return "keys";
+    case ScriptStep::Kind::Dump:
+      return "dump";
+    case ScriptStep::Kind::Palette:
+      return "palette";
+    case ScriptStep::Kind::Text:
+      return "text";
+    case ScriptStep::Kind::Shot:
+      return "shot";
+    case ScriptStep::Kind::Quit:
+      return "quit";
+  }
+  return "";
+}
+
+}  // namespace
+
+SessionScript ParseSessionScript(std::string_view text) {
+  SessionScript script;
+  bool first_command = true;
+  int line_number = 0;
+  while (!text.empty()) {
+    const auto end = std::min(text.find('\n'), text.size());
+    const std::string_view line = Trim(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+    ++line_number;
+    if (line.empty() || line.front() == '#') continue;
+    const auto [command, arguments] = SplitCommand(line);
+    try {
+      if (first_command && command == "clock") {
+        script.clock_seconds = ParseClock(arguments);
+      } else {
+        script.steps.push_back(ParseStep(command, arguments));
+      }
+    } catch (const LineError& error) {
+      throw std::invalid_argument("session script line " + std::to_string(line_number) + ": " + error.what);
+    }
+    first_command = false;
+  }
+  return script;
+}
+
+SessionScript LoadSessionScript(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::invalid_argument("cannot read the session script " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseSessionScript(text.str());
+}
+
+SessionBuilder& SessionBuilder::Clock(double seconds) {
+  script_.clock_seconds = seconds;
+  return *this;
+}
+
+SessionBuilder& SessionBuilder::Mouse(int driver_x, int y, int buttons, int ticks) {
+  ScriptStep step;
+  step.kind = ScriptStep::Kind::Mouse;
+  step.x = driver_x;
+  step.y = y;
+  step.buttons = buttons;
+  step.ticks = ticks;
+  script_.steps.push_back(step);
+  return *this;
+}
+
+SessionBuilder& SessionBuilder::Click(int x, int y, int buttons) {
+  Press(x, y, buttons);
+  return Move(x, y);
+}
+
+SessionBuilder& SessionBuilder::Drag(int x1, int y1, int x2, int y2, int buttons, int steps) {
+  Press(x1, y1, buttons);
+  for (int i = 1; i <= steps; ++i) Press(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps, buttons);
+  return Move(x2, y2);
+}
+
+SessionBuilder& SessionBuilder::Keys(std::string_view raw_keys) {
+  ScriptStep step;
+  step.kind = ScriptStep::Kind::Keys;
+  step.text = std::string(raw_keys);
+  script_.steps.push_back(step);
+  return *this;
+}
+
+SessionBuilder& SessionBuilder::Dump(std::string_view file) {
+  script_.steps.push_back(FileCommand(ScriptStep::Kind::Dump, file));
+  return *this;
+}
+
+SessionBuilder& SessionBuilder::Palette(std::string_view file) {
+  script_.steps.push_back(FileCommand(ScriptStep::Kind::Palette, file));
+  return *this;
+}
+
+SessionBuilder& SessionBuilder::Text(std::string_view file) {
+  script_.steps.push_back(FileCommand(ScriptStep::Kind::Text, file));
+  return *this;
+}
+
+SessionBuilder& SessionBuilder::Shot(std::string_view file) {
+  script_.steps.push_back(FileCommand(ScriptStep::Kind::Shot, file));
+  return *this;
+}
+
+SessionBuilder& SessionBuilder::Quit() {
+  ScriptStep step;
+  step.kind = ScriptStep::Kind::Quit;
+  script_.steps.push_back(step);
+  return *this;
+}
+
+std::string SessionBuilder::ToText() const {
+  std::string text;
+  if (script_.clock_seconds != 0.0) text += "clock " + FormatSeconds(script_.clock_seconds) + "\n";
+  for (const ScriptStep& step : script_.steps) {
+    text += CommandName(step.kind);
+    switch (step.kind) {
+      case ScriptStep::Kind::Mouse:
+        text +=
+            " " + std::to_string(step.x) + " " + std::to_string(step.y) + " " + std::to_string(step.buttons);
+        if (step.ticks != 1) text += " " + std::to_string(step.ticks);
+        break;
+      case ScriptStep::Kind::Keys:
+        text += " " + EscapeKeys(step.text);
+        break;
+      case ScriptStep::Kind::Quit:
+        break;
+      default:
+        text += " " + step.text;
+        break;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+}  // namespace tintor

@@ -1,0 +1,401 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/basic_error.h"
+#include "platform/exit_signals.h"
+#include "platform/frame.h"
+#include "platform/screen.h"
+#include "platform/text_area.h"
+
+namespace tintor {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kInitialWidth = 960;  // 320 x 3, and 200 x 3 x 1.2 = 720: 4:3
+constexpr int kInitialHeight = 720;
+constexpr int kDriverWidth = 640;
+constexpr int kDriverHeight = 200;
+constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+constexpr Uint32 kIdleWaitMs = 1;
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The largest 4:3 rectangle centred in the area: the whole picture with its pixels 1.2 times taller than
+// wide, as a VGA monitor showed the 320x200 mode.
+Rect LetterboxRect(int width, int height) {
+  if (width * 3 > height * 4) {
+    const int fitted = height * 4 / 3;
+    return {(width - fitted) / 2, 0, fitted, height};
+  }
+  const int fitted = width * 3 / 4;
+  return {0, (height - fitted) / 2, width, fitted};
+}
+
+// A window pixel to the driver's units: its centre's place across the picture, 640 units wide and 200 high.
+int ToDriver(int window_position, int rect_start, int rect_size, int units) {
+  if (rect_size <= 0) return 0;
+  const double fraction = (window_position + 0.5 - rect_start) / rect_size;
+  return std::clamp(static_cast<int>(std::floor(fraction * units)), 0, units - 1);
+}
+
+int ButtonBit(Uint8 sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+// The PC scan code of an extended key, or nothing.
+std::optional<char> ExtendedScanCode(SDL_Keycode key) {
+  if (key >= SDLK_F1 && key <= SDLK_F10) return static_cast<char>(59 + (key - SDLK_F1));
+  switch (key) {
+    case SDLK_UP:
+      return 72;
+    case SDLK_LEFT:
+      return 75;
+    case SDLK_RIGHT:
+      return 77;
+    case SDLK_DOWN:
+      return 80;
+    case SDLK_HOME:
+      return 71;
+    case SDLK_END:
+      return 79;
+    case SDLK_PAGEUP:
+      return 73;
+    case SDLK_PAGEDOWN:
+      return 81;
+    case SDLK_INSERT:
+      return 82;
+    case SDLK_DELETE:
+      return 83;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The control keys that give one byte; printable keys come as text input.
+std::optional<char> ControlKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_ESCAPE:
+      return '\x1b';
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return '\r';
+    case SDLK_BACKSPACE:
+      return '\b';
+    case SDLK_TAB:
+      return '\t';
+    default:
+      return std::nullopt;
+  }
+}
+
+// What was presented last, to tell whether a new frame would show anything different.
+struct PresentedState {
+  bool graphics_mode = false;
+  std::array<Rgb6, 256> palette{};
+  PointerView pointer{};
+  std::vector<std::string> text_rows;
+};
+
+bool SamePointerImage(const PointerView& a, const PointerView& b) {
+  if (a.visible != b.visible) return false;
+  if (!a.visible) return true;
+  return a.driver_x / 2 == b.driver_x / 2 && a.y == b.y && a.hot_x_driver / 2 == b.hot_x_driver / 2 &&
+         a.hot_y == b.hot_y && a.shape.screen_mask == b.shape.screen_mask &&
+         a.shape.pointer_mask == b.shape.pointer_mask;
+}
+
+bool SamePalette(const std::array<Rgb6, 256>& a, const std::array<Rgb6, 256>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), [](const Rgb6& p, const Rgb6& q) {
+    return p.red == q.red && p.green == q.green && p.blue == q.blue;
+  });
+}
+
+std::vector<std::string> TextRows(const TextArea* text) {
+  std::vector<std::string> rows;
+  if (text == nullptr) return rows;
+  for (int row = 1; row <= TextArea::kRows; ++row) rows.push_back(text->RowText(row));
+  return rows;
+}
+
+class SdlBackend : public Backend {
+ public:
+  SdlBackend(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    window_x_ = width / 2;
+    window_y_ = height / 2;
+  }
+  ~SdlBackend() override {
+    for (SDL_Texture* texture : {graphics_texture_, text_texture_}) {
+      if (texture != nullptr) SDL_DestroyTexture(texture);
+    }
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  void Attach(const Display& display) override {
+    display_ = display;
+    must_present_ = true;
+  }
+  bool MousePresent() override { return true; }
+
+  RawMouse ReadMouse() override {
+    Service();
+    unreported_presses_ = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    const Rect picture = LetterboxRect(width, height);
+    return {ToDriver(window_x_, picture.x, picture.width, kDriverWidth),
+            ToDriver(window_y_, picture.y, picture.height, kDriverHeight), buttons_};
+  }
+
+  std::string ReadKey() override {
+    Service();
+    if (keys_.empty()) return {};
+    std::string key(1, keys_.front());
+    keys_.pop_front();
+    if (key.front() == '\0' && !keys_.empty()) {
+      key += keys_.front();
+      keys_.pop_front();
+    }
+    return key;
+  }
+
+  double TimeOfDay() override {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const std::chrono::duration<double> fraction = now - std::chrono::system_clock::from_time_t(seconds);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction.count();
+  }
+
+  void ModeChanged() override {
+    must_present_ = true;
+    Present();
+  }
+
+ private:
+  // Every input call: take in what happened, show the screen when due, and rest a moment when two calls
+  // in a row found nothing to do, so an idle polling loop leaves the processor alone.
+  void Service() {
+    const bool had_events = PumpEvents();
+    const bool presented = PresentIfDue();
+    const bool idle = !had_events && !presented;
+    if (idle && previous_call_idle_) SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
+    previous_call_idle_ = idle;
+    if (exit_asked_ || ExitSignalled()) throw ExitRequested{};
+  }
+
+  bool PumpEvents() {
+    bool any = false;
+    if (held_release_) {
+      if ((unreported_presses_ & ButtonBit(held_release_->button)) != 0) return false;
+      Handle(SDL_Event{.button = *held_release_});
+      held_release_.reset();
+      any = true;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      any = true;
+      // A press and its release in one batch: keep the release until a mouse read has seen the press,
+      // so a short click is never lost while the program was busy.
+      if (event.type == SDL_MOUSEBUTTONUP && (unreported_presses_ & ButtonBit(event.button.button)) != 0) {
+        held_release_ = event.button;
+        break;
+      }
+      Handle(event);
+    }
+    return any;
+  }
+
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        exit_asked_ = true;
+        break;
+      case SDL_MOUSEMOTION:
+        window_x_ = event.motion.x;
+        window_y_ = event.motion.y;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        window_x_ = event.button.x;
+        window_y_ = event.button.y;
+        buttons_ |= ButtonBit(event.button.button);
+        unreported_presses_ |= ButtonBit(event.button.button);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        window_x_ = event.button.x;
+        window_y_ = event.button.y;
+        buttons_ &= ~ButtonBit(event.button.button);
+        break;
+      case SDL_TEXTINPUT:
+        for (const char* c = event.text.text; *c != '\0'; ++c) {
+          if (*c >= 32 && *c <= 126) keys_.push_back(*c);
+        }
+        break;
+      case SDL_KEYDOWN:
+        KeyDown(event.key);
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          must_present_ = true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void KeyDown(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode code = key.keysym.sym;
+    if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0) {
+      if (key.repeat == 0) ToggleFullscreen();
+      return;
+    }
+    if (const auto control = ControlKey(code)) {
+      keys_.push_back(*control);
+    } else if (const auto scan_code = ExtendedScanCode(code)) {
+      keys_.push_back('\0');
+      keys_.push_back(*scan_code);
+    }
+  }
+
+  void ToggleFullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    must_present_ = true;
+  }
+
+  bool PresentIfDue() {
+    if (display_.screen == nullptr || Clock::now() - last_present_ < kFrameInterval) return false;
+    if (!must_present_ && !Changed()) return false;
+    Present();
+    return true;
+  }
+
+  bool Changed() const {
+    const Screen& screen = *display_.screen;
+    if (screen.InGraphicsMode() != presented_.graphics_mode) return true;
+    if (!screen.InGraphicsMode()) return TextRows(display_.text) != presented_.text_rows;
+    return screen.ChangedSinceFrameStart() || !SamePalette(screen.Palette(), presented_.palette) ||
+           (display_.pointer != nullptr && !SamePointerImage(*display_.pointer, presented_.pointer));
+  }
+
+  void Present() {
+    if (display_.screen == nullptr) return;
+    const RgbImage frame = ComposeFrame(display_);
+    SDL_Texture* texture = TextureFor(frame);
+    if (texture != nullptr) {
+      SDL_UpdateTexture(texture, nullptr, frame.rgb.data(), frame.width * 3);
+      int width = 0;
+      int height = 0;
+      SDL_GetRendererOutputSize(renderer_, &width, &height);
+      const Rect picture = LetterboxRect(width, height);
+      const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      SDL_RenderCopy(renderer_, texture, nullptr, &target);
+      SDL_RenderPresent(renderer_);
+    }
+    Remember();
+    display_.screen->BeginFrame();
+    last_present_ = Clock::now();
+    must_present_ = false;
+  }
+
+  void Remember() {
+    const Screen& screen = *display_.screen;
+    presented_.graphics_mode = screen.InGraphicsMode();
+    presented_.palette = screen.Palette();
+    if (display_.pointer != nullptr) presented_.pointer = *display_.pointer;
+    presented_.text_rows = presented_.graphics_mode ? std::vector<std::string>{} : TextRows(display_.text);
+  }
+
+  // One streaming texture for each size of frame (the graphics screen, the text screen).
+  SDL_Texture* TextureFor(const RgbImage& frame) {
+    SDL_Texture*& texture = frame.width == kScreenWidth ? graphics_texture_ : text_texture_;
+    if (texture == nullptr) {
+      texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, frame.width,
+                                  frame.height);
+    }
+    return texture;
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* graphics_texture_ = nullptr;
+  SDL_Texture* text_texture_ = nullptr;
+  Display display_{};
+  PresentedState presented_{};
+  Clock::time_point last_present_{};
+  bool must_present_ = true;
+  bool previous_call_idle_ = false;
+  bool exit_asked_ = false;
+  int window_x_ = 0;
+  int window_y_ = 0;
+  int buttons_ = 0;
+  int unreported_presses_ = 0;
+  std::optional<SDL_MouseButtonEvent> held_release_;
+  std::deque<char> keys_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenSdlBackend(std::string& why) {
+  // SIGINT and SIGTERM are the program's own (see exit_signals.h); nearest-neighbour scaling keeps the
+  // pixels sharp; polling must never wait for the display's refresh.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  SDL_Window* window = SDL_CreateWindow("TINTOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        kInitialWidth, kInitialHeight, SDL_WINDOW_RESIZABLE);
+  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  if (renderer == nullptr) {
+    why = SDL_GetError();
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  return std::make_unique<SdlBackend>(window, renderer);
+}
+
+}  // namespace tintor
