@@ -81,21 +81,21 @@ TEST(Shapes, OnlyTheFigureOfTheReleaseStays) {
             ReferenceFigure([](Screen& s) { s.DrawBox(100, 40, 130, 60, kInk); }));
 }
 
-TEST(Shapes, EveryPositionOfTheDragWasShown) {
-  // The display shows each pixel that changed during a frame, so a preview wiped in the same frame is seen.
+TEST(Shapes, TheRubberBandFollowsThePointerWhileTheButtonIsHeld) {
   EditorSession session;
   PickFromMainLoop(session, kInkCellX, kInkCellY);
   StartTool(session, Tool::Circle);
-  session.script().Press(150, 60).Press(190, 60).Press(160, 60);
+  // The dump is taken between two polls of the drag: the screen then shows the circle of radius 40.
+  session.script().Press(150, 60).Press(190, 60).Dump("DRAG.BSV").Press(160, 60).Move(160, 60);
+  session.Rest();
   session.Run();
-  const auto shown = session.screen().ShownPixels();
-  const auto at = [&](int x, int y) {
-    return shown[static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)];
-  };
-  // Still dragging: the screen holds the r = 10 circle only, but the r = 40 circle was drawn and shown.
+  const std::vector<std::uint8_t> during = session.FileBytes("DRAG.BSV");
+  ASSERT_EQ(during.size(), 7U + 64004U);
+  EXPECT_EQ(ScratchPixel(during, 190, 60), kInk);
+  EXPECT_EQ(ScratchPixel(during, 160, 60), 0);
   EXPECT_EQ(session.screen().Pixel(190, 60), 0);
-  EXPECT_EQ(session.screen().Pixel(160, 60), kInk);
-  EXPECT_EQ(at(190, 60), kInk);
+  EXPECT_EQ(PixelsOf(session.screen(), kInk),
+            ReferenceFigure([](Screen& s) { s.DrawEllipse(150, 60, 10, kInk); }));
 }
 
 TEST(Shapes, TheRightButtonTakesTheLastFigureAway) {
