@@ -48,6 +48,9 @@ int BringBackWindowedView(Editor& editor, int error_number) {
 void ErrorHandler(Editor& editor, int error_number) {
   const int shown_number = BringBackWindowedView(editor, error_number);
   PrintMessage(editor, shown_number);
+  // A command that fails on a left click (Undo's confirming click, say) fails while that button is still
+  // down; the message must wait for a new click, not vanish at once.
+  editor.WaitForLeftUp();
   while (true) {
     const int buttons = editor.ReadMouse().buttons;
     if (!editor.services.ReadKey().empty() || buttons == 1) break;

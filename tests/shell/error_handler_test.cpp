@@ -53,5 +53,14 @@ TEST(ErrorHandler, ALeftClickOrAKeyEndsTheWait) {
   }
 }
 
+TEST(ErrorHandler, TheFailingClickStillHeldDoesNotEndTheWait) {
+  EditorSession session;
+  session.ClickCell(Tool::Undo);
+  session.script().Move(9, 130).Press(9, 158, 1, 20);
+  session.Rest(2);
+  session.Run();
+  EXPECT_EQ(session.PromptRow(24), "File  not found.");
+}
+
 }  // namespace
 }  // namespace tintor::testing

@@ -14,31 +14,17 @@ struct HitCase {
 
 TEST(MainLoop, CellHitTestsUseStrictBounds) {
   const HitCase cases[] = {
-      {0.5, 10, Tool::Exit},   // driver x 1
-      {0.0, 10, std::nullopt}, // x = 0 is a border
-      {18.5, 10, Tool::Exit},
-      {19.0, 10, std::nullopt},  // the column border x = 19
-      {19.5, 10, Tool::Draw},
-      {37.5, 10, Tool::Draw},
-      {38.0, 10, std::nullopt},
+      {0.5, 10, Tool::Exit},                                   // driver x 1
+      {0.0, 10, std::nullopt},                                 // x = 0 is a border
+      {18.5, 10, Tool::Exit},       {19.0, 10, std::nullopt},  // the column border x = 19
+      {19.5, 10, Tool::Draw},       {37.5, 10, Tool::Draw},   {38.0, 10, std::nullopt},
       {9, 0, std::nullopt},  // the top border
-      {9, 19, std::nullopt},
-      {9, 20, Tool::Oval},
-      {9, 38, std::nullopt},
-      {9, 56, Tool::Box},
-      {9, 57, std::nullopt},
-      {9, 76, std::nullopt},
-      {9, 95, std::nullopt},
-      {9, 112, Tool::Undo},  // the sixth row ends at 113, not 114
-      {9, 113, std::nullopt},
-      {9, 114, Tool::Airbrush},
-      {9, 131, std::nullopt},
-      {9, 132, Tool::Mirror},
-      {28, 148, Tool::Zoom},
-      {28, 149, std::nullopt},  // below the cells
-      {28, 120, Tool::CutAndPaste},
-      {28, 80, Tool::Save},
-      {28, 60, Tool::Fill},
+      {9, 19, std::nullopt},        {9, 20, Tool::Oval},      {9, 38, std::nullopt},
+      {9, 56, Tool::Box},           {9, 57, std::nullopt},    {9, 76, std::nullopt},
+      {9, 95, std::nullopt},        {9, 112, Tool::Undo},  // the sixth row ends at 113, not 114
+      {9, 113, std::nullopt},       {9, 114, Tool::Airbrush}, {9, 131, std::nullopt},
+      {9, 132, Tool::Mirror},       {28, 148, Tool::Zoom},    {28, 149, std::nullopt},  // below the cells
+      {28, 120, Tool::CutAndPaste}, {28, 80, Tool::Save},     {28, 60, Tool::Fill},
   };
   for (const HitCase& c : cases) {
     EXPECT_EQ(CellAt(c.px, c.py), c.tool) << c.px << "," << c.py;
@@ -63,7 +49,7 @@ TEST(MainLoop, PressesThatStartNothing) {
     int buttons;
   };
   const Case cases[] = {
-      {"boundary row y = 19", 18, 19, 1}, {"boundary row y = 113", 18, 113, 1},
+      {"boundary row y = 19", 18, 19, 1},  {"boundary row y = 113", 18, 113, 1},
       {"column border x = 19", 38, 30, 1}, {"both buttons on Box", 18, 45, 3},
       {"middle button on Box", 18, 45, 4}, {"below the cells", 18, 152, 1},
   };
@@ -101,9 +87,9 @@ TEST(MainLoop, ColourPicksFromTheStrip) {
     int y;
     int colour;
   };
-  const Case cases[] = {{70, 150, 0}, {108, 150, 2}, {203, 170, 15}, {127, 170, 11},
-                        {79, 150, 15},  // a cell divider
-                        {100, 163, 15}};  // the strip's middle line
+  const Case cases[] = {{70, 150, 0},   {108, 150, 2}, {203, 170, 15},
+                        {127, 170, 11}, {79, 150, 15},  // a cell divider
+                        {100, 163, 15}};                // the strip's middle line
   for (const Case& c : cases) {
     EditorSession session;
     session.script().Click(c.x, c.y);
