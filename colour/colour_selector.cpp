@@ -10,21 +10,6 @@ namespace {
 constexpr int kWhite = 15;
 constexpr int kPages = 16;
 
-void DrawArrowBox(Screen& screen) {
-  screen.DrawBox(50, 144, 60, 182, kWhite);
-  screen.DrawLine(50, 163, 60, 163, kWhite);
-  // Upper arrow, pointing up.
-  screen.DrawLine(55, 147, 55, 160, kWhite);
-  screen.DrawLine(54, 148, 56, 148, kWhite);
-  screen.DrawLine(53, 149, 57, 149, kWhite);
-  screen.DrawLine(52, 150, 58, 150, kWhite);
-  // Lower arrow, pointing down.
-  screen.DrawLine(55, 166, 55, 179, kWhite);
-  screen.DrawLine(52, 176, 58, 176, kWhite);
-  screen.DrawLine(53, 177, 57, 177, kWhite);
-  screen.DrawLine(54, 178, 56, 178, kWhite);
-}
-
 void DrawStripOutline(Screen& screen) {
   screen.DrawBox(60, 144, 212, 182, kWhite);
   screen.DrawLine(60, 163, 212, 163, kWhite);
@@ -41,10 +26,25 @@ void FillCells(Screen& screen, int page) {
 
 }  // namespace
 
+void DrawArrowColumn(Screen& screen, int x) {
+  screen.DrawBox(x, 144, x + 10, 182, kWhite);
+  screen.DrawLine(x, 163, x + 10, 163, kWhite);
+  // The upper arrow, pointing up.
+  screen.DrawLine(x + 5, 147, x + 5, 160, kWhite);
+  screen.DrawLine(x + 4, 148, x + 6, 148, kWhite);
+  screen.DrawLine(x + 3, 149, x + 7, 149, kWhite);
+  screen.DrawLine(x + 2, 150, x + 8, 150, kWhite);
+  // The lower arrow, pointing down.
+  screen.DrawLine(x + 5, 166, x + 5, 179, kWhite);
+  screen.DrawLine(x + 2, 176, x + 8, 176, kWhite);
+  screen.DrawLine(x + 3, 177, x + 7, 177, kWhite);
+  screen.DrawLine(x + 4, 178, x + 6, 178, kWhite);
+}
+
 void DrawColourSelector(Editor& editor) {
   editor.HidePointer();
   Screen& screen = editor.screen();
-  DrawArrowBox(screen);
+  DrawArrowColumn(screen, 50);
   DrawStripOutline(screen);
   FillCells(screen, editor.PaletteStripPage);
   editor.ShowPointer();

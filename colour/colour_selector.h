@@ -4,6 +4,10 @@
 
 namespace tintor {
 
+// A column 10 pixels wide at x, from y 144 to 182, split at y 163, with an up and a down arrow: the
+// selector's page arrows, and each control of the palette editor.
+void DrawArrowColumn(Screen& screen, int x);
+
 // The colour selector: page arrows and a strip of the 16 colours of PaletteStripPage.
 void DrawColourSelector(Editor& editor);
 // Turns the page by the y of the last MouseState (upper arrow back, lower arrow on, wrapping 0 <-> 15;

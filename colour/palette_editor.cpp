@@ -10,7 +10,6 @@ namespace tintor {
 
 namespace {
 
-constexpr int kWhite = 15;
 constexpr int kMaxComponent = 63;
 
 struct Components {
@@ -25,19 +24,6 @@ constexpr std::array<int, 3> kControlX = {50, 100, 150};
 
 void WipeSelectorArea(Screen& screen) {
   screen.FillBox(50, 144, 212, 182, 0);
-}
-
-void DrawControl(Screen& screen, int x) {
-  screen.DrawBox(x, 144, x + 10, 182, kWhite);
-  screen.DrawLine(x, 163, x + 10, 163, kWhite);
-  screen.DrawLine(x + 5, 147, x + 5, 160, kWhite);
-  screen.DrawLine(x + 4, 148, x + 6, 148, kWhite);
-  screen.DrawLine(x + 3, 149, x + 7, 149, kWhite);
-  screen.DrawLine(x + 2, 150, x + 8, 150, kWhite);
-  screen.DrawLine(x + 5, 166, x + 5, 179, kWhite);
-  screen.DrawLine(x + 2, 176, x + 8, 176, kWhite);
-  screen.DrawLine(x + 3, 177, x + 7, 177, kWhite);
-  screen.DrawLine(x + 4, 178, x + 6, 178, kWhite);
 }
 
 // Whole-number division by counting up, as the packed value is split: a value below 65536 has blue 0.
@@ -135,7 +121,7 @@ void RunPaletteEditor(Editor& editor) {
   editor.ClearClip();
   Screen& screen = editor.screen();
   WipeSelectorArea(screen);
-  for (int x : kControlX) DrawControl(screen, x);
+  for (int x : kControlX) DrawArrowColumn(screen, x);
   editor.ShowPointer();
   // Opened from the main loop the pointer is still hidden by the click; it must be seen while editing.
   int extra_shows = 0;
