@@ -168,17 +168,16 @@ HeadlessBackend Play(const SessionBuilder& session) {
 TEST(HeadlessSession, APassOfMouseThenKeyReadUsesOneTick) {
   HeadlessBackend backend = Play(SessionBuilder().Mouse(10, 20, 1, 2).Keys("x").Mouse(30, 40, 0));
   EXPECT_EQ(backend.ReadMouse().x, 10);
-  EXPECT_EQ(backend.ReadKey(), "");
+  EXPECT_EQ(backend.ReadKey(), "") << "the mouse line still has a tick left";
   EXPECT_EQ(backend.ReadMouse().x, 10);
-  EXPECT_EQ(backend.ReadKey(), "") << "the keys come with the next mouse line";
+  EXPECT_EQ(backend.ReadKey(), "x") << "its ticks used up, the key read moves on without using a tick";
   EXPECT_EQ(backend.TicksUsed(), 2);
   const RawMouse third = backend.ReadMouse();
   EXPECT_EQ(third.x, 30);
   EXPECT_EQ(third.y, 40);
   EXPECT_EQ(third.buttons, 0);
-  EXPECT_EQ(backend.ReadKey(), "x");
   EXPECT_EQ(backend.TicksUsed(), 3);
-  EXPECT_THROW(backend.ReadMouse(), SessionEnded);
+  EXPECT_THROW(backend.ReadKey(), SessionEnded);
 }
 
 TEST(HeadlessSession, KeyOnlyReadsMoveTheScriptOn) {
@@ -226,10 +225,9 @@ TEST(HeadlessSession, ClockAdvancesAMillisecondATick) {
 TEST(HeadlessSession, QuitEndsEveryLaterCall) {
   HeadlessBackend backend = Play(SessionBuilder().Mouse(0, 0, 0).Keys("a").Quit().Keys("b").Mouse(0, 0, 0));
   backend.ReadMouse();
-  EXPECT_EQ(backend.ReadKey(), "") << "the pass's key read still belongs to the first mouse line";
-  EXPECT_THROW(backend.ReadMouse(), ExitRequested);
   EXPECT_THROW(backend.ReadKey(), ExitRequested);
   EXPECT_THROW(backend.ReadMouse(), ExitRequested);
+  EXPECT_THROW(backend.ReadKey(), ExitRequested);
 }
 
 // --- What the script writes -------------------------------------------------------------------------
