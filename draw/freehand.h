@@ -9,7 +9,7 @@ namespace tintor {
 Next RunDraw(Editor& editor);
 Next RunAirbrush(Editor& editor);
 Next RunEraser(Editor& editor);
-// Sets the brush size and kind, then goes on to Draw.
+// Sets the brush size and kind, then goes on to Draw (returns Next::DrawTool).
 Next RunSizePicker(Editor& editor);
 
 }  // namespace tintor

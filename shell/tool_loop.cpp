@@ -46,7 +46,8 @@ bool ActsHere(const Editor& editor) {
   return editor.ViewFlag == View::Full || OverCanvas(editor.Px(), editor.Py());
 }
 
-Next ToolLoop(Editor& editor, std::string_view word, const PassAction& action) {
+Next ToolLoop(Editor& editor, std::string_view word, const PassAction& action, EscTest esc_test,
+              const std::function<void()>& off_canvas) {
   editor.ShowPointer();
   editor.ClipToCanvas();
   while (true) {
@@ -54,11 +55,14 @@ Next ToolLoop(Editor& editor, std::string_view word, const PassAction& action) {
     const bool over_canvas = OverCanvas(editor.Px(), editor.Py());
     if (editor.ViewFlag == View::Windowed && over_canvas) StatusLine(editor, word);
     if (ActsHere(editor)) {
+      if (esc_test == EscTest::ActingPassBeforeStep) EscOrMiddleToggle(editor);
       if (std::optional<Next> next = action()) return *next;
+      if (esc_test == EscTest::ActingPassAfterStep) EscOrMiddleToggle(editor);
     } else {
       editor.services.ClearPromptArea();
+      if (off_canvas) off_canvas();
     }
-    EscOrMiddleToggle(editor);
+    if (esc_test == EscTest::EveryPass) EscOrMiddleToggle(editor);
     if (PanelCheck(editor) == PanelResult::Leave) return Next::MainLoop;
   }
 }

@@ -28,11 +28,20 @@ bool ToggleIfAsked(Editor& editor, const std::string& key);
 // True when the tool acts in this pass: over the canvas in the windowed view, or anywhere in the full view.
 bool ActsHere(const Editor& editor);
 
+// Where in a pass a tool reads the keyboard for Esc (the middle button is tested at the same place).
+enum class EscTest {
+  EveryPass,             // after the tool's action or the clearing of the prompt area
+  ActingPassAfterStep,   // only in passes where the tool acts, after its action
+  ActingPassBeforeStep,  // only in passes where the tool acts, before its action looks at the buttons
+};
+
 // The skeleton shared by the interactive tools: show the pointer and clip to the canvas, then repeat passes:
 // read the mouse; print the StatusLine over the canvas (windowed); run `action` where the tool acts, else
-// clear the prompt area; Esc/middle -> ViewToggle; PanelCheck. Returns when PanelCheck says Leave (the tool
-// goes back to the main loop) or when `action` returns a Next to go to.
+// clear the prompt area and run `off_canvas` (when given); Esc/middle -> ViewToggle where `esc_test` says;
+// PanelCheck. Returns when PanelCheck says Leave (the tool goes back to the main loop) or when `action`
+// returns a Next to go to.
 using PassAction = std::function<std::optional<Next>()>;
-Next ToolLoop(Editor& editor, std::string_view word, const PassAction& action);
+Next ToolLoop(Editor& editor, std::string_view word, const PassAction& action,
+              EscTest esc_test = EscTest::EveryPass, const std::function<void()>& off_canvas = {});
 
 }  // namespace tintor

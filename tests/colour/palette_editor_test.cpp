@@ -11,7 +11,7 @@ constexpr int kUpY = 150, kDownY = 170;
 
 // Right click on colour 4 of page 0 (red 42, green 0, blue 0 in the default palette).
 EditorSession& OpenOnColour4(EditorSession& session) {
-  session.script().Click(127, 150, 2);
+  session.script().Click(145, 150, 2);
   return session;
 }
 
@@ -31,7 +31,7 @@ TEST(PaletteEditor, ShortClicksStepByOneAndLeftCloseKeeps) {
   EXPECT_EQ(session.screen().PaletteEntry(4).red, 43);
   EXPECT_EQ(session.screen().PaletteEntry(4).green, 2);
   // The selector is back.
-  EXPECT_EQ(session.screen().Pixel(127, 150), 4);
+  EXPECT_EQ(session.screen().Pixel(145, 150), 4);
   EXPECT_EQ(session.PromptRow(24), "");
   EXPECT_EQ(session.unbalanced_polls(), 0);
 }
@@ -96,7 +96,7 @@ TEST(PaletteEditor, OpensFromARunningTool) {
   OpenOnColour4(session);
   session.script().Click(kRedX, kUpY);
   CloseOnSwatch(session, 1);
-  session.ClickCell(Tool::Exit);
+  session.ClickCell(Tool::Exit, 1, 2);
   session.Run();
   EXPECT_TRUE(session.Ended());
   EXPECT_EQ(session.editor().PaletteTable[4], PackPalette(43, 0, 0));

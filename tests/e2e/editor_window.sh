@@ -50,7 +50,7 @@ press() {  # x y button
 xdotool key --window "$window" space
 sleep 1
 press 108 150 1   # colour 2 from the strip
-press 127 150 3   # right click on colour 4: the palette editor
+press 145 150 3   # right click on colour 4: the palette editor
 press 55 150 1    # red up once
 press 240 160 1   # close on the swatch, keeping the colour
 press 9 9 1       # Exit

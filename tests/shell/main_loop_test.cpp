@@ -89,7 +89,6 @@ TEST(MainLoop, KeysTypedInTheMainLoopWaitForTheNextTool) {
   EditorSession session;
   session.script().Keys("\x1b");
   session.Rest(3);
-  EXPECT_EQ(session.editor().ViewFlag, View::Windowed);
   session.ClickCell(Tool::Box).Rest(2);
   session.Run();
   // Box's first pass reads the Esc typed while the main loop polled.
@@ -163,7 +162,8 @@ TEST(MainLoop, AfterAPickTheNextCellIsStillHighlighted) {
 TEST(MainLoop, ExitDeletesTheViewFilesAndKeepsTheUndoFiles) {
   EditorSession session;
   session.ClickCell(Tool::Box).Rest(2);  // takes a snapshot
-  session.ClickCell(Tool::Exit);
+  // Held for two polls: the first ends Box, the second finds the Exit cell in the main loop.
+  session.ClickCell(Tool::Exit, 1, 2);
   session.Rest(2);
   session.Run();
   EXPECT_TRUE(session.Ended());

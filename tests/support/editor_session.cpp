@@ -58,9 +58,9 @@ std::pair<int, int> EditorSession::CellCentre(Tool tool) {
   return {(b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2};
 }
 
-EditorSession& EditorSession::ClickCell(Tool tool, int buttons) {
+EditorSession& EditorSession::ClickCell(Tool tool, int buttons, int press_ticks) {
   const auto [x, y] = CellCentre(tool);
-  script_.Click(x, y, buttons);
+  script_.Press(x, y, buttons, press_ticks).Move(x, y);
   return *this;
 }
 

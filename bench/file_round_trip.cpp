@@ -1,0 +1,154 @@
+// The scratch-file path every view switch and undo snapshot takes, beside the floor it cannot beat, in the
+// same run:
+//   capture the whole screen, save it as a scratch file, load it, paste it back
+//     vs  a 64,004-byte memcpy plus one write and one read of a 64,011-byte file through the page cache
+//   a scratch save over a file of the same length (in place)  vs  one written anew (temporary + rename)
+// The ratios are printed after the table; absolute times depend on the machine.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "files/image_block.h"
+#include "platform/dos_files.h"
+#include "platform/screen.h"
+
+namespace tintor {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kScratchFileBytes = 7 + kBlockBufferBytes;
+
+// A directory of its own under the system's temporary directory, removed afterwards.
+struct BenchDirectory {
+  fs::path path;
+  BenchDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "tintor-bench-files-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path = pattern;
+  }
+  ~BenchDirectory() { fs::remove_all(path); }
+  BenchDirectory(const BenchDirectory&) = delete;
+  BenchDirectory& operator=(const BenchDirectory&) = delete;
+};
+
+void PaintSomething(Screen& screen) {
+  screen.EnterGraphicsScreen();
+  for (int y = 0; y < kScreenHeight; ++y) screen.DrawLine(0, y, kScreenWidth - 1, kScreenHeight - 1 - y, y);
+}
+
+void BM_FullScreenRoundTrip(benchmark::State& state) {
+  BenchDirectory directory;
+  DosFiles files(directory.path);
+  Screen screen;
+  PaintSomething(screen);
+  BlockBuffer buffer{};
+  for (auto _ : state) {
+    screen.CaptureBlock(0, 0, kScreenWidth - 1, kScreenHeight - 1, buffer);
+    files.SaveImageFile("FULL.BSV", buffer, kBlockBufferBytes, FileKind::Scratch);
+    files.LoadImageFile("FULL.BSV", buffer);
+    screen.PasteBlock(0, 0, buffer, PutAction::Pset);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * kScratchFileBytes));
+}
+BENCHMARK(BM_FullScreenRoundTrip);
+
+void BM_FullScreenRoundTripFloor(benchmark::State& state) {
+  BenchDirectory directory;
+  std::vector<std::uint8_t> screen(kBlockBufferBytes, 3);
+  std::vector<std::uint8_t> file_bytes(kScratchFileBytes, 1);
+  const int fd = ::open((directory.path / "FLOOR.BSV").c_str(), O_RDWR | O_CREAT, 0644);
+  if (fd < 0 || ::pwrite(fd, file_bytes.data(), file_bytes.size(), 0) < 0) std::abort();
+  for (auto _ : state) {
+    std::memcpy(file_bytes.data() + 7, screen.data(), kBlockBufferBytes);
+    benchmark::DoNotOptimize(::pwrite(fd, file_bytes.data(), file_bytes.size(), 0));
+    benchmark::DoNotOptimize(::pread(fd, file_bytes.data(), file_bytes.size(), 0));
+    benchmark::ClobberMemory();
+  }
+  ::close(fd);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * kScratchFileBytes));
+}
+BENCHMARK(BM_FullScreenRoundTripFloor);
+
+void BM_ScratchSaveInPlace(benchmark::State& state) {
+  BenchDirectory directory;
+  DosFiles files(directory.path);
+  BlockBuffer buffer{};
+  files.SaveImageFile("OOPSF.BSV", buffer, kBlockBufferBytes, FileKind::Scratch);
+  for (auto _ : state) {
+    ++buffer[100];
+    files.SaveImageFile("OOPSF.BSV", buffer, kBlockBufferBytes, FileKind::Scratch);
+  }
+}
+BENCHMARK(BM_ScratchSaveInPlace);
+
+// Every save changes the file's length, so none can be written in place.
+void BM_ScratchSaveWrittenAnew(benchmark::State& state) {
+  BenchDirectory directory;
+  DosFiles files(directory.path);
+  BlockBuffer buffer{};
+  std::size_t length = kBlockBufferBytes;
+  for (auto _ : state) {
+    length = length == kBlockBufferBytes ? kBlockBufferBytes - 1 : kBlockBufferBytes;
+    files.SaveImageFile("OOPSF.BSV", buffer, length, FileKind::Scratch);
+  }
+}
+BENCHMARK(BM_ScratchSaveWrittenAnew);
+
+// What a user's picture costs: written anew and synced before it replaces the old file.
+void BM_UserSaveSynced(benchmark::State& state) {
+  BenchDirectory directory;
+  DosFiles files(directory.path);
+  BlockBuffer buffer{};
+  for (auto _ : state) files.SaveImageFile("PICTURE.BSV", buffer, kBlockBufferBytes, FileKind::User);
+}
+BENCHMARK(BM_UserSaveSynced)->Unit(benchmark::kMicrosecond);
+
+// The console table as usual, and the seconds per iteration of each benchmark kept for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      seconds_[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+    }
+  }
+
+  void PrintRatio(const char* what, const std::string& measured, const std::string& floor) const {
+    const auto m = seconds_.find(measured);
+    const auto f = seconds_.find(floor);
+    if (m == seconds_.end() || f == seconds_.end() || f->second <= 0) return;
+    std::printf("%-58s %6.2f x  (%.1f us / %.1f us)\n", what, m->second / f->second, m->second * 1e6,
+                f->second * 1e6);
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+}  // namespace tintor
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  tintor::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n");
+  reporter.PrintRatio("full-screen round trip / floor", "BM_FullScreenRoundTrip",
+                      "BM_FullScreenRoundTripFloor");
+  reporter.PrintRatio("scratch save written anew / in place", "BM_ScratchSaveWrittenAnew",
+                      "BM_ScratchSaveInPlace");
+  reporter.PrintRatio("user save (synced) / scratch save in place", "BM_UserSaveSynced",
+                      "BM_ScratchSaveInPlace");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,454 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "files/image_block.h"
+#include "platform/basic_error.h"
+#include "platform/rounding.h"
+
+namespace tintor {
+
+namespace {
+
+constexpr int kComponentMax = 63;
+
+// Coordinates are signed 16-bit numbers; a real beyond that range (or not a number) is held at its edge so
+// that rounding it stays defined and loops over it stay short.
+int ScreenCoordinate(double value) {
+  constexpr double kLowest = -32768.0;
+  constexpr double kHighest = 32767.0;
+  if (!(value >= kLowest)) return static_cast<int>(kLowest);
+  if (value > kHighest) return static_cast<int>(kHighest);
+  return RoundHalfEven(value);
+}
+
+std::uint8_t ColourIndex(int colour) {
+  return static_cast<std::uint8_t>(colour & 0xFF);
+}
+
+bool PackedValueValid(std::int32_t packed) {
+  if (packed == kPaletteUnchanged) return true;
+  if (packed < 0 || packed > 0xFFFFFF) return false;
+  return (packed & 0xFF) <= kComponentMax && ((packed >> 8) & 0xFF) <= kComponentMax &&
+         ((packed >> 16) & 0xFF) <= kComponentMax;
+}
+
+Rgb6 UnpackPalette(std::int32_t packed) {
+  return Rgb6{static_cast<std::uint8_t>(packed & 0xFF), static_cast<std::uint8_t>((packed >> 8) & 0xFF),
+              static_cast<std::uint8_t>((packed >> 16) & 0xFF)};
+}
+
+// The three images of one run of pixels: the picture, its value when the frame began, and what the frame
+// shows.
+struct PixelRun {
+  std::uint8_t* pixels;
+  const std::uint8_t* frame_start;
+  std::uint8_t* shown;
+  std::size_t count;
+};
+
+// Pixels are combined eight at a time as one 64-bit word (every PutAction is a bitwise operation), since
+// full-screen pastes run on every poll of the tools.
+using Word = std::uint64_t;
+constexpr std::size_t kWordBytes = sizeof(Word);
+
+Word LoadWord(const std::uint8_t* bytes) {
+  Word word = 0;
+  std::memcpy(&word, bytes, kWordBytes);
+  return word;
+}
+
+void StoreWord(std::uint8_t* bytes, Word word) {
+  std::memcpy(bytes, &word, kWordBytes);
+}
+
+// 0xFF in every byte of the word that is not 0, 0 in the others.
+Word NonZeroBytes(Word word) {
+  constexpr Word kLowSeven = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr Word kTopBits = 0x8080808080808080ULL;
+  const Word top = (((word & kLowSeven) + kLowSeven) | word) & kTopBits;
+  return (top >> 7) * 0xFF;
+}
+
+// Writes combine(source byte, screen byte) into every pixel of the run and keeps the shown image; returns
+// whether any pixel now differs from its frame-start value.
+template <typename Combine>
+bool PasteRun(const PixelRun& run, const std::uint8_t* source, Combine combine) {
+  Word any_differs = 0;
+  std::size_t k = 0;
+  for (; k + kWordBytes <= run.count; k += kWordBytes) {
+    const Word value = combine(LoadWord(source + k), LoadWord(run.pixels + k));
+    const Word differs = NonZeroBytes(value ^ LoadWord(run.frame_start + k));
+    StoreWord(run.pixels + k, value);
+    StoreWord(run.shown + k, (value & differs) | (LoadWord(run.shown + k) & ~differs));
+    any_differs |= differs;
+  }
+  for (; k < run.count; ++k) {
+    const auto value = static_cast<std::uint8_t>(combine(Word{source[k]}, Word{run.pixels[k]}));
+    run.pixels[k] = value;
+    if (value != run.frame_start[k]) {
+      run.shown[k] = value;
+      any_differs = 1;
+    }
+  }
+  return any_differs != 0;
+}
+
+bool PasteRun(const PixelRun& run, const std::uint8_t* source, PutAction action) {
+  switch (action) {
+    case PutAction::Pset:
+      return PasteRun(run, source, [](Word s, Word) { return s; });
+    case PutAction::Preset:  // 255 - s in every byte
+      return PasteRun(run, source, [](Word s, Word) { return ~s; });
+    case PutAction::And:
+      return PasteRun(run, source, [](Word s, Word d) { return d & s; });
+    case PutAction::Or:
+      return PasteRun(run, source, [](Word s, Word d) { return d | s; });
+    case PutAction::Xor:
+      return PasteRun(run, source, [](Word s, Word d) { return d ^ s; });
+  }
+  return false;
+}
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+// The points of one quarter of an axis-parallel ellipse with radii rx, ry >= 1, relative to its centre,
+// from (rx, 0) round to (0, ry), each 8-adjacent to the next. The two halves are traced from both tips
+// towards the place where the slope is -1 (so the tips lie exactly at the radii); where they meet, any gap
+// is bridged.
+std::vector<Point> QuarterEllipse(std::int64_t rx, std::int64_t ry) {
+  std::vector<Point> steep;  // from (rx, 0) upwards while the outline is steeper than 45 degrees
+  {
+    const std::int64_t two_a2 = 2 * rx * rx;
+    const std::int64_t two_b2 = 2 * ry * ry;
+    std::int64_t x = rx;
+    std::int64_t y = 0;
+    std::int64_t x_change = ry * ry * (1 - 2 * rx);
+    std::int64_t y_change = rx * rx;
+    std::int64_t error = 0;
+    std::int64_t stopping_x = two_b2 * rx;
+    std::int64_t stopping_y = 0;
+    while (stopping_x >= stopping_y) {
+      steep.push_back({static_cast<int>(x), static_cast<int>(y)});
+      ++y;
+      stopping_y += two_a2;
+      error += y_change;
+      y_change += two_a2;
+      if (2 * error + x_change > 0) {
+        --x;
+        stopping_x -= two_b2;
+        error += x_change;
+        x_change += two_b2;
+      }
+    }
+  }
+  std::vector<Point> flat;  // from (0, ry) to the right while the outline is flatter than 45 degrees
+  {
+    const std::int64_t two_a2 = 2 * rx * rx;
+    const std::int64_t two_b2 = 2 * ry * ry;
+    std::int64_t x = 0;
+    std::int64_t y = ry;
+    std::int64_t x_change = ry * ry;
+    std::int64_t y_change = rx * rx * (1 - 2 * ry);
+    std::int64_t error = 0;
+    std::int64_t stopping_x = 0;
+    std::int64_t stopping_y = two_a2 * ry;
+    while (stopping_x <= stopping_y) {
+      flat.push_back({static_cast<int>(x), static_cast<int>(y)});
+      ++x;
+      stopping_x += two_b2;
+      error += x_change;
+      x_change += two_b2;
+      if (2 * error + y_change > 0) {
+        --y;
+        stopping_y -= two_a2;
+        error += y_change;
+        y_change += two_a2;
+      }
+    }
+  }
+  std::vector<Point> quarter = std::move(steep);
+  for (auto it = flat.rbegin(); it != flat.rend(); ++it) {
+    // Each half is 8-connected in itself, so a gap can only open where they meet; it is bridged with
+    // steps towards the next point.
+    Point step = quarter.back();
+    while (std::abs(it->x - step.x) > 1 || std::abs(it->y - step.y) > 1) {
+      if (step.x != it->x) step.x += it->x > step.x ? 1 : -1;
+      if (step.y != it->y) step.y += it->y > step.y ? 1 : -1;
+      quarter.push_back(step);
+    }
+    quarter.push_back(*it);
+  }
+  return quarter;
+}
+
+}  // namespace
+
+Screen::Screen() = default;
+
+void Screen::EnterGraphicsScreen() {
+  if (graphics_mode_) return;
+  graphics_mode_ = true;
+  pixels_.fill(0);
+  frame_start_.fill(0);
+  shown_.fill(0);
+  clip_ = ClipRect{};
+  frame_dirty_ = true;
+}
+
+void Screen::LeaveGraphicsScreen() {
+  graphics_mode_ = false;
+  frame_dirty_ = true;
+}
+
+void Screen::SetPaletteEntry(int index, std::int32_t packed) {
+  if (index < 0 || index > 255 || !PackedValueValid(packed)) throw BasicError{error::kIllegalFunctionCall};
+  if (packed == kPaletteUnchanged) return;
+  palette_[static_cast<std::size_t>(index)] = UnpackPalette(packed);
+  frame_dirty_ = true;
+}
+
+void Screen::SetPalette(const PaletteTable& table) {
+  if (!std::all_of(table.begin(), table.end(), PackedValueValid)) {
+    throw BasicError{error::kIllegalFunctionCall};
+  }
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (table[i] != kPaletteUnchanged) palette_[i] = UnpackPalette(table[i]);
+  }
+  frame_dirty_ = true;
+}
+
+// A clip rectangle always lies on the screen: the paste test of the bottom-right corner relies on it.
+// Corners may come in any order; a rectangle reaching off the screen is refused.
+void Screen::SetClip(int x1, int y1, int x2, int y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (x1 < 0 || y1 < 0 || x2 >= kScreenWidth || y2 >= kScreenHeight) {
+    throw BasicError{error::kIllegalFunctionCall};
+  }
+  clip_ = ClipRect{x1, y1, x2, y2};
+}
+
+void Screen::ClearClip() {
+  clip_ = ClipRect{};
+}
+
+void Screen::WritePixel(int x, int y, std::uint8_t colour) {
+  const std::size_t i = Index(x, y);
+  pixels_[i] = colour;
+  if (colour != frame_start_[i]) {
+    shown_[i] = colour;
+    frame_dirty_ = true;
+  }
+}
+
+void Screen::ClippedPixel(int x, int y, int colour) {
+  if (clip_.Contains(x, y)) WritePixel(x, y, ColourIndex(colour));
+}
+
+void Screen::PlotPixel(double x, double y, int colour) {
+  ClippedPixel(ScreenCoordinate(x), ScreenCoordinate(y), colour);
+}
+
+int Screen::ReadPixel(double x, double y) const {
+  const int px = ScreenCoordinate(x);
+  const int py = ScreenCoordinate(y);
+  if (!clip_.Contains(px, py)) return -1;
+  return Pixel(px, py);
+}
+
+void Screen::DrawLine(double x1, double y1, double x2, double y2, int colour) {
+  int x = ScreenCoordinate(x1);
+  int y = ScreenCoordinate(y1);
+  const int end_x = ScreenCoordinate(x2);
+  const int end_y = ScreenCoordinate(y2);
+  const int dx = std::abs(end_x - x);
+  const int dy = -std::abs(end_y - y);
+  const int step_x = x < end_x ? 1 : -1;
+  const int step_y = y < end_y ? 1 : -1;
+  int error = dx + dy;
+  while (true) {
+    ClippedPixel(x, y, colour);
+    if (x == end_x && y == end_y) break;
+    const int twice_error = 2 * error;
+    // Strict tests: where the ideal line passes exactly between two pixels, the step waits.
+    if (twice_error > dy) {
+      error += dy;
+      x += step_x;
+    }
+    if (twice_error < dx) {
+      error += dx;
+      y += step_y;
+    }
+  }
+}
+
+void Screen::DrawBox(double x1, double y1, double x2, double y2, int colour) {
+  int left = ScreenCoordinate(x1);
+  int top = ScreenCoordinate(y1);
+  int right = ScreenCoordinate(x2);
+  int bottom = ScreenCoordinate(y2);
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  FillBox(left, top, right, top, colour);
+  FillBox(left, bottom, right, bottom, colour);
+  FillBox(left, top, left, bottom, colour);
+  FillBox(right, top, right, bottom, colour);
+}
+
+void Screen::FillBox(double x1, double y1, double x2, double y2, int colour) {
+  int left = ScreenCoordinate(x1);
+  int top = ScreenCoordinate(y1);
+  int right = ScreenCoordinate(x2);
+  int bottom = ScreenCoordinate(y2);
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  left = std::max(left, clip_.x1);
+  top = std::max(top, clip_.y1);
+  right = std::min(right, clip_.x2);
+  bottom = std::min(bottom, clip_.y2);
+  if (left > right || top > bottom) return;
+  std::array<std::uint8_t, kScreenWidth> row{};
+  row.fill(ColourIndex(colour));
+  const auto count = static_cast<std::size_t>(right - left + 1);
+  for (int y = top; y <= bottom; ++y) {
+    const std::size_t i = Index(left, y);
+    const PixelRun run{&pixels_[i], &frame_start_[i], &shown_[i], count};
+    if (PasteRun(run, row.data(), PutAction::Pset)) frame_dirty_ = true;
+  }
+}
+
+void Screen::DrawEllipse(double cx, double cy, double r, int colour, double aspect) {
+  const int centre_x = ScreenCoordinate(cx);
+  const int centre_y = ScreenCoordinate(cy);
+  const double radius = std::fabs(r);
+  const double ratio = std::fabs(aspect);
+  const double horizontal = ratio <= 1.0 ? radius : radius / ratio;
+  const double vertical = ratio <= 1.0 ? radius * ratio : radius;
+  // Radii beyond the coordinate range would only draw off the screen.
+  const int rx = std::max(0, ScreenCoordinate(horizontal));
+  const int ry = std::max(0, ScreenCoordinate(vertical));
+  if (rx == 0 || ry == 0) {
+    DrawLine(centre_x - rx, centre_y - ry, centre_x + rx, centre_y + ry, colour);
+    return;
+  }
+  for (const Point& p : QuarterEllipse(rx, ry)) {
+    ClippedPixel(centre_x + p.x, centre_y + p.y, colour);
+    ClippedPixel(centre_x - p.x, centre_y + p.y, colour);
+    ClippedPixel(centre_x + p.x, centre_y - p.y, colour);
+    ClippedPixel(centre_x - p.x, centre_y - p.y, colour);
+  }
+}
+
+// A scanline fill with a stack of its own. Every pixel is visited once at most (a mark per pixel), so the
+// fill ends also where the area already holds the paint colour, and even when paint and border are the same.
+void Screen::FloodFill(double x, double y, int paint_colour, int border_colour) {
+  const int start_x = ScreenCoordinate(x);
+  const int start_y = ScreenCoordinate(y);
+  const std::uint8_t border = ColourIndex(border_colour);
+  if (!clip_.Contains(start_x, start_y) || Pixel(start_x, start_y) == border) return;
+  const std::uint8_t paint = ColourIndex(paint_colour);
+
+  std::vector<bool> visited(kScreenPixels, false);
+  auto open = [&](int px, int py) {
+    const std::size_t i = Index(px, py);
+    return !visited[i] && pixels_[i] != border;
+  };
+  std::vector<Point> seeds{{start_x, start_y}};
+  while (!seeds.empty()) {
+    const Point seed = seeds.back();
+    seeds.pop_back();
+    if (!open(seed.x, seed.y)) continue;
+    int left = seed.x;
+    int right = seed.x;
+    while (left > clip_.x1 && open(left - 1, seed.y)) --left;
+    while (right < clip_.x2 && open(right + 1, seed.y)) ++right;
+    for (int px = left; px <= right; ++px) {
+      visited[Index(px, seed.y)] = true;
+      WritePixel(px, seed.y, paint);
+    }
+    for (const int row : {seed.y - 1, seed.y + 1}) {
+      if (row < clip_.y1 || row > clip_.y2) continue;
+      bool in_run = false;
+      for (int px = left; px <= right; ++px) {
+        const bool here = open(px, row);
+        if (here && !in_run) seeds.push_back({px, row});
+        in_run = here;
+      }
+    }
+  }
+}
+
+void Screen::CaptureBlock(int x1, int y1, int x2, int y2, std::span<std::uint8_t> buffer) const {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  const std::int64_t width = std::int64_t{x2} - x1 + 1;
+  const std::int64_t height = std::int64_t{y2} - y1 + 1;
+  // The header holds the width in bits and the height in 16-bit words.
+  if (width * 8 > 0xFFFF || height > 0xFFFF) throw BasicError{error::kIllegalFunctionCall};
+  const auto w = static_cast<int>(width);
+  const auto h = static_cast<int>(height);
+  if (buffer.size() < ImageBlockBytes(w, h)) throw BasicError{error::kIllegalFunctionCall};
+
+  WriteImageBlockHeader(buffer, w, h);
+  std::uint8_t* out = buffer.data() + kImageBlockHeaderBytes;
+  // The part of each row that lies on the screen is copied; the rest is 0.
+  const int first_x = std::clamp(x1, 0, kScreenWidth);
+  const int end_x = std::clamp(x2 + 1, 0, kScreenWidth);
+  for (int y = y1; y <= y2; ++y, out += w) {
+    if (y < 0 || y >= kScreenHeight || first_x >= end_x) {
+      std::memset(out, 0, static_cast<std::size_t>(w));
+      continue;
+    }
+    const auto before = static_cast<std::size_t>(first_x - x1);
+    const auto inside = static_cast<std::size_t>(end_x - first_x);
+    std::memset(out, 0, before);
+    std::memcpy(out + before, &pixels_[Index(first_x, y)], inside);
+    std::memset(out + before + inside, 0, static_cast<std::size_t>(w) - before - inside);
+  }
+}
+
+void Screen::PasteBlock(double x, double y, std::span<const std::uint8_t> buffer, PutAction action) {
+  const std::optional<ImageBlock> block = ReadImageBlock(buffer);
+  if (!block) throw BasicError{error::kIllegalFunctionCall};
+  const int left = ScreenCoordinate(x);
+  const int top = ScreenCoordinate(y);
+  if (!clip_.Contains(left + block->width - 1, top + block->height - 1)) {
+    throw BasicError{error::kIllegalFunctionCall};
+  }
+  // Only the bottom-right corner is tested; rows and columns above or left of the clip are skipped.
+  const int first_column = std::max(0, clip_.x1 - left);
+  const int first_row = std::max(0, clip_.y1 - top);
+  const auto count = static_cast<std::size_t>(block->width - first_column);
+  for (int row = first_row; row < block->height; ++row) {
+    const std::size_t i = Index(left + first_column, top + row);
+    const PixelRun run{&pixels_[i], &frame_start_[i], &shown_[i], count};
+    const std::uint8_t* source =
+        &block->pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(block->width) +
+                       static_cast<std::size_t>(first_column)];
+    if (PasteRun(run, source, action)) frame_dirty_ = true;
+  }
+}
+
+void Screen::ClearScreen() {
+  const ClipRect clip = clip_;
+  clip_ = ClipRect{};
+  FillBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 0);
+  clip_ = clip;
+}
+
+void Screen::BeginFrame() {
+  frame_start_ = pixels_;
+  shown_ = pixels_;
+  frame_dirty_ = false;
+}
+
+}  // namespace tintor

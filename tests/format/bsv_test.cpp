@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/bsv_format.h"
+#include "files/image_block.h"
+
+namespace tintor {
+namespace {
+
+// The rectangle (10, 20)-(12, 21) saved as a picture: 3 x 2 pixels.
+constexpr std::array<std::uint8_t, 17> kThreeByTwoFile = {
+    0xFD,              // marker
+    0x40, 0x9C,        // segment
+    0x00, 0x00,        // offset
+    0x0A, 0x00,        // length: 10 data bytes
+    0x18, 0x00,        // width word: 3 pixels x 8
+    0x02, 0x00,        // height word: 2 rows
+    0x01, 0x02, 0x03,  // row 20
+    0x04, 0x05, 0xFF,  // row 21
+};
+
+TEST(BsvHeader, EncodesMarkerSegmentOffsetAndLength) {
+  const std::array<std::uint8_t, kBsvHeaderBytes> header = EncodeBsvHeader(10);
+  EXPECT_TRUE(std::equal(header.begin(), header.end(), kThreeByTwoFile.begin()));
+
+  const std::array<std::uint8_t, kBsvHeaderBytes> scratch = EncodeBsvHeader(64004);
+  EXPECT_EQ(scratch[5], 0x04);  // 64,004 = 0xFA04
+  EXPECT_EQ(scratch[6], 0xFA);
+}
+
+TEST(BsvHeader, DecodesWhatItEncodesAndNeedsSevenBytes) {
+  const std::optional<BsvHeader> header = DecodeBsvHeader(kThreeByTwoFile);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->marker, kBsvMarker);
+  EXPECT_EQ(header->segment, kBsvSegment);
+  EXPECT_EQ(header->offset, kBsvOffset);
+  EXPECT_EQ(header->length, 10);
+
+  EXPECT_FALSE(DecodeBsvHeader(std::span(kThreeByTwoFile).first(6)));
+}
+
+TEST(ImageBlock, ReadsTheBlockOfAFile) {
+  const std::optional<ImageBlock> block = ReadImageBlock(std::span(kThreeByTwoFile).subspan(kBsvHeaderBytes));
+  ASSERT_TRUE(block);
+  EXPECT_EQ(block->width, 3);
+  EXPECT_EQ(block->height, 2);
+  EXPECT_EQ(block->At(0, 0), 0x01);
+  EXPECT_EQ(block->At(2, 1), 0xFF);
+}
+
+TEST(ImageBlock, WritesTheHeaderOfAFullScreenBlock) {
+  BlockBuffer buffer{};
+  WriteImageBlockHeader(buffer, 320, 200);
+  EXPECT_EQ(buffer[0], 0x00);  // 2,560 = 0x0A00
+  EXPECT_EQ(buffer[1], 0x0A);
+  EXPECT_EQ(buffer[2], 200);
+  EXPECT_EQ(buffer[3], 0);
+  const std::optional<ImageBlock> block = ReadImageBlock(buffer);
+  ASSERT_TRUE(block);
+  EXPECT_EQ(block->pixels.size(), 64000U);
+}
+
+// Headers a foreign file may carry, in a buffer of `buffer_bytes`.
+struct HeaderCase {
+  const char* name;
+  std::uint16_t width_word;
+  std::uint16_t height_word;
+  std::size_t buffer_bytes;
+  bool accepted;
+};
+
+class ImageBlockHeaders : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(ImageBlockHeaders, AcceptsOnlyWhatACaptureCanMake) {
+  const HeaderCase& c = GetParam();
+  std::vector<std::uint8_t> buffer(c.buffer_bytes);
+  if (buffer.size() >= kImageBlockHeaderBytes) {
+    buffer[0] = static_cast<std::uint8_t>(c.width_word & 0xFF);
+    buffer[1] = static_cast<std::uint8_t>(c.width_word >> 8);
+    buffer[2] = static_cast<std::uint8_t>(c.height_word & 0xFF);
+    buffer[3] = static_cast<std::uint8_t>(c.height_word >> 8);
+  }
+  EXPECT_EQ(ReadImageBlock(buffer).has_value(), c.accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(ForeignFiles, ImageBlockHeaders,
+                         testing::Values(HeaderCase{"OnePixel", 8, 1, 5, true},
+                                         HeaderCase{"WholeScreen", 2560, 200, kBlockBufferBytes, true},
+                                         HeaderCase{"WidthWordZero", 0, 1, 100, false},
+                                         HeaderCase{"WidthWordNotAMultipleOf8", 12, 1, 100, false},
+                                         HeaderCase{"WidthWordAbove2560", 2568, 1, 70000, false},
+                                         HeaderCase{"HeightZero", 8, 0, 100, false},
+                                         HeaderCase{"HeightAbove200", 8, 201, 1000, false},
+                                         HeaderCase{"PixelsOneBytePastTheBuffer", 80, 10, 4 + 100 - 1, false},
+                                         HeaderCase{"LargestWidthWord", 0xFFF8, 1, 70000, false},
+                                         HeaderCase{"BufferShorterThanAHeader", 8, 1, 3, false}),
+                         [](const testing::TestParamInfo<HeaderCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+}  // namespace
+}  // namespace tintor

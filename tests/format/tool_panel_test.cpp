@@ -1,0 +1,183 @@
+// TOOLS.ICO as start-up pastes it, checked against what the main loop does with it: a flood fill from each
+// cell's clear point (paint 0, border 15) and from its highlight point (paint 7, border 15).
+#include "data/tool_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "files/bsv_format.h"
+#include "files/image_block.h"
+#include "platform/screen.h"
+
+namespace tintor {
+namespace {
+
+constexpr int kBorder = 15;
+constexpr int kHighlight = 7;
+
+struct Cell {
+  const char* tool;
+  int x_low, x_high;  // strict bounds of the cell's hit test
+  int y_low, y_high;
+  int fill_x;
+  std::optional<int> highlight_y;  // Exit is never highlighted
+  int clear_y;
+};
+
+constexpr int kColumn1Low = 0, kColumn1High = 19, kColumn2Low = 19, kColumn2High = 38;
+
+const std::vector<Cell> kCells = {
+    {"Exit", kColumn1Low, kColumn1High, 0, 19, 1, std::nullopt, 1},
+    {"Oval", kColumn1Low, kColumn1High, 19, 38, 1, 20, 20},
+    {"Box", kColumn1Low, kColumn1High, 38, 57, 1, 39, 39},
+    {"Erase Screen", kColumn1Low, kColumn1High, 57, 76, 1, 58, 58},
+    {"Load", kColumn1Low, kColumn1High, 76, 95, 1, 77, 77},
+    {"Undo", kColumn1Low, kColumn1High, 95, 113, 1, 96, 96},
+    {"Airbrush", kColumn1Low, kColumn1High, 113, 131, 1, 114, 115},
+    {"Mirror", kColumn1Low, kColumn1High, 131, 149, 1, 132, 134},
+    {"Draw", kColumn2Low, kColumn2High, 0, 19, 20, 1, 1},
+    {"Circle", kColumn2Low, kColumn2High, 19, 38, 20, 20, 20},
+    {"Line", kColumn2Low, kColumn2High, 38, 57, 20, 39, 39},
+    {"Fill", kColumn2Low, kColumn2High, 57, 76, 20, 58, 58},
+    {"Save", kColumn2Low, kColumn2High, 76, 95, 20, 77, 77},
+    {"Eraser", kColumn2Low, kColumn2High, 95, 113, 20, 96, 96},
+    {"Cut & Paste", kColumn2Low, kColumn2High, 113, 131, 20, 114, 115},
+    {"Zoom", kColumn2Low, kColumn2High, 131, 149, 20, 132, 134},
+};
+
+bool InInterior(const Cell& cell, int x, int y) {
+  return x > cell.x_low && x < cell.x_high && y > cell.y_low && y < cell.y_high;
+}
+
+using Pixels = std::vector<std::uint8_t>;
+
+Pixels Snapshot(const Screen& screen) {
+  return {screen.Pixels().begin(), screen.Pixels().end()};
+}
+
+std::uint8_t At(const Pixels& pixels, int x, int y) {
+  return pixels[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x)];
+}
+
+// The screen after start-up's paste of TOOLS.ICO at (0, 0), with nothing else drawn.
+class PastedPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen_->EnterGraphicsScreen();
+    const std::optional<BsvHeader> header = DecodeBsvHeader(file_);
+    ASSERT_TRUE(header);
+    ASSERT_EQ(file_.size(), kBsvHeaderBytes + header->length);
+    screen_->PasteBlock(0, 0, std::span(file_).subspan(kBsvHeaderBytes), PutAction::Pset);
+    fresh_ = Snapshot(*screen_);
+  }
+
+  const std::vector<std::uint8_t> file_ = ToolsIcoFile();
+  std::unique_ptr<Screen> screen_ = std::make_unique<Screen>();
+  Pixels fresh_;
+};
+
+TEST_F(PastedPanel, FileIsOneBlockThatStaysLeftOfTheColourSelectorAndCanvas) {
+  const std::optional<BsvHeader> header = DecodeBsvHeader(file_);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->marker, kBsvMarker);
+  const std::optional<ImageBlock> block = ReadImageBlock(std::span(file_).subspan(kBsvHeaderBytes));
+  ASSERT_TRUE(block);
+  EXPECT_EQ(header->length, ImageBlockBytes(block->width, block->height));
+  EXPECT_LE(block->width, 50);  // the selector and the canvas frame start at x = 50
+  EXPECT_GE(block->width, 39);
+  EXPECT_GE(block->height, 163);  // the cells and the confirm box below them
+  EXPECT_LT(block->height, 183);  // the prompt area is not the panel's
+}
+
+TEST_F(PastedPanel, ClearingACellChangesNothingOnAFreshPanel) {
+  // Anything in a cell's background that is neither colour 15 nor closed off by it would be painted over.
+  for (const Cell& cell : kCells) {
+    SCOPED_TRACE(cell.tool);
+    EXPECT_EQ(screen_->Pixel(cell.fill_x, cell.clear_y), 0);
+    screen_->FloodFill(cell.fill_x, cell.clear_y, 0, kBorder);
+    EXPECT_TRUE(Snapshot(*screen_) == fresh_);
+  }
+}
+
+TEST_F(PastedPanel, HighlightColoursTheWholeCellBackgroundAndNothingElse) {
+  for (const Cell& cell : kCells) {
+    if (!cell.highlight_y) continue;
+    SCOPED_TRACE(cell.tool);
+    screen_->FloodFill(cell.fill_x, cell.clear_y, 0, kBorder);
+    screen_->FloodFill(cell.fill_x, *cell.highlight_y, kHighlight, kBorder);
+    const Pixels lit = Snapshot(*screen_);
+
+    EXPECT_EQ(At(lit, cell.fill_x, *cell.highlight_y), kHighlight);
+    EXPECT_EQ(At(lit, cell.fill_x, cell.clear_y), kHighlight);  // both points lie in one region
+    int lit_count = 0;
+    int interior_count = 0;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        if (InInterior(cell, x, y)) ++interior_count;
+        if (At(lit, x, y) == At(fresh_, x, y)) continue;
+        ++lit_count;
+        ASSERT_TRUE(InInterior(cell, x, y)) << "the highlight reached (" << x << ", " << y << ")";
+        ASSERT_EQ(At(fresh_, x, y), 0) << "the highlight painted over (" << x << ", " << y << ")";
+      }
+    }
+    // The icon does not cut the fill point off from most of the background.
+    EXPECT_GT(lit_count, interior_count / 2);
+
+    // The main loop's next clear takes the highlight away again, exactly.
+    screen_->FloodFill(cell.fill_x, cell.clear_y, 0, kBorder);
+    ASSERT_TRUE(Snapshot(*screen_) == fresh_);
+  }
+}
+
+TEST_F(PastedPanel, EveryCellHasAnIconOfItsOwn) {
+  std::set<std::vector<std::uint8_t>> pictures;
+  for (const Cell& cell : kCells) {
+    SCOPED_TRACE(cell.tool);
+    std::vector<std::uint8_t> picture;
+    int strokes = 0;
+    for (int y = cell.y_low + 1; y < cell.y_low + 18 && y < cell.y_high; ++y) {
+      for (int x = cell.x_low + 1; x < cell.x_high; ++x) {
+        picture.push_back(At(fresh_, x, y));
+        if (At(fresh_, x, y) == kBorder) ++strokes;
+      }
+    }
+    EXPECT_GE(strokes, 10);
+    EXPECT_TRUE(pictures.insert(picture).second) << "the same picture as another cell";
+  }
+}
+
+TEST_F(PastedPanel, ConfirmBoxIsMarkedAndNoCellFillReachesIt) {
+  // Every pixel of the area that confirms a prompt stands out from the black around it.
+  for (int y = 155; y <= 161; ++y) {
+    for (int x = 1; x <= 18; ++x) EXPECT_NE(At(fresh_, x, y), 0) << "(" << x << ", " << y << ")";
+  }
+  // It carries a mark of colour 15 on a colour of its own.
+  std::set<int> colours;
+  for (int y = 155; y <= 161; ++y) {
+    for (int x = 1; x <= 18; ++x) colours.insert(At(fresh_, x, y));
+  }
+  EXPECT_TRUE(colours.contains(kBorder));
+  EXPECT_GE(colours.size(), 2u);
+  // Framed in colour 15, and set apart from the cells by background.
+  for (int x = 0; x <= 19; ++x) {
+    EXPECT_EQ(At(fresh_, x, 154), kBorder);
+    EXPECT_EQ(At(fresh_, x, 162), kBorder);
+  }
+  for (int y = 154; y <= 162; ++y) {
+    EXPECT_EQ(At(fresh_, 0, y), kBorder);
+    EXPECT_EQ(At(fresh_, 19, y), kBorder);
+  }
+  for (int x = 0; x <= 38; ++x) EXPECT_EQ(At(fresh_, x, 150), 0);
+}
+
+}  // namespace
+}  // namespace tintor

@@ -1,0 +1,593 @@
+#include "platform/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/image_block.h"
+#include "platform/basic_error.h"
+
+namespace tintor {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// The rectangle (10, 20)-(12, 21) saved as a picture.
+const Bytes kThreeByTwoFile = {
+    0xFD,              // marker
+    0x40, 0x9C,        // segment
+    0x00, 0x00,        // offset
+    0x0A, 0x00,        // length: 10 data bytes
+    0x18, 0x00,        // width word: 3 pixels x 8
+    0x02, 0x00,        // height word: 2 rows
+    0x01, 0x02, 0x03,  // row 20
+    0x04, 0x05, 0xFF,  // row 21
+};
+
+Bytes ReadHostFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteHostFile(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A BSV file as a foreign program might have written it: a header saying `length`, then `data`.
+Bytes BsvFile(std::uint16_t length, const Bytes& data) {
+  Bytes file(7 + data.size());
+  file[0] = 0xFD;
+  file[5] = static_cast<std::uint8_t>(length & 0xFF);
+  file[6] = static_cast<std::uint8_t>(length >> 8);
+  std::copy(data.begin(), data.end(), file.begin() + 7);
+  return file;
+}
+
+std::vector<std::string> Listing(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ino_t InodeOf(const fs::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// The error number a step raises, or 0 when it succeeds.
+int ErrorOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const BasicError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+// A full-screen picture with every byte telling where it is.
+BlockBuffer PatternedBuffer(std::uint8_t seed) {
+  BlockBuffer buffer{};
+  for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<std::uint8_t>(i * 7 + seed);
+  WriteImageBlockHeader(buffer, 320, 200);
+  return buffer;
+}
+
+class DosFilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tintor-dos-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(DosFilesTest, SavesAPictureAsTheExactBsvBytes) {
+  DosFiles files(dir_);
+  Bytes block(kThreeByTwoFile.begin() + 7, kThreeByTwoFile.end());
+  files.SaveImageFile("pic.bsv", block, block.size());
+
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"PIC.BSV"});
+  EXPECT_EQ(ReadHostFile(dir_ / "PIC.BSV"), kThreeByTwoFile);
+}
+
+TEST_F(DosFilesTest, ScratchFileHoldsTheWholeBufferWhateverBlockItHolds) {
+  DosFiles files(dir_);
+  BlockBuffer buffer = PatternedBuffer(1);
+  WriteImageBlockHeader(buffer, 29, 19);
+  files.SaveImageFile("ZOOM.BSV", buffer, kBlockBufferBytes, FileKind::Scratch);
+  EXPECT_EQ(fs::file_size(dir_ / "ZOOM.BSV"), 64011U);
+
+  BlockBuffer loaded{};
+  files.LoadImageFile("ZOOM.BSV", loaded);
+  EXPECT_EQ(loaded, buffer);
+}
+
+TEST_F(DosFilesTest, ScratchFileOfTheSameLengthIsOverwrittenInPlace) {
+  DosFiles files(dir_);
+  files.SaveImageFile("FULL.BSV", PatternedBuffer(1), kBlockBufferBytes, FileKind::Scratch);
+  const ino_t first_inode = InodeOf(dir_ / "FULL.BSV");
+
+  const BlockBuffer second = PatternedBuffer(2);
+  files.SaveImageFile("FULL.BSV", second, kBlockBufferBytes, FileKind::Scratch);
+  EXPECT_EQ(InodeOf(dir_ / "FULL.BSV"), first_inode);
+  EXPECT_EQ(fs::file_size(dir_ / "FULL.BSV"), 64011U);
+  BlockBuffer loaded{};
+  files.LoadImageFile("FULL.BSV", loaded);
+  EXPECT_EQ(loaded, second);
+
+  // A scratch file of another length is written anew, to the new length.
+  Bytes small_block(kThreeByTwoFile.begin() + 7, kThreeByTwoFile.end());
+  files.SaveImageFile("FULL.BSV", small_block, small_block.size(), FileKind::Scratch);
+  EXPECT_EQ(ReadHostFile(dir_ / "FULL.BSV"), kThreeByTwoFile);
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"FULL.BSV"});
+}
+
+TEST_F(DosFilesTest, UserSaveReplacesTheOldFileWithItsExactNewLength) {
+  WriteHostFile(dir_ / "PIC.BSV", Bytes(40000, 0x55));
+  DosFiles files(dir_);
+  Bytes block(kThreeByTwoFile.begin() + 7, kThreeByTwoFile.end());
+  files.SaveImageFile("PIC.BSV", block, block.size());
+  EXPECT_EQ(ReadHostFile(dir_ / "PIC.BSV"), kThreeByTwoFile);
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"PIC.BSV"});
+}
+
+TEST_F(DosFilesTest, LoadingAShortFileFailsWithTheBytesThatWereThereInTheBuffer) {
+  Bytes data(50);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i + 1);
+  WriteHostFile(dir_ / "SHORT.BSV", BsvFile(100, data));
+  DosFiles files(dir_);
+  BlockBuffer buffer;
+  buffer.fill(0xAA);
+
+  EXPECT_EQ(ErrorOf([&] { files.LoadImageFile("SHORT.BSV", buffer); }), error::kBadFileMode);
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), buffer.begin()));
+  EXPECT_EQ(buffer[50], 0xAA);
+}
+
+TEST_F(DosFilesTest, LoadingAFileShorterThanItsHeaderLeavesTheBufferAlone) {
+  WriteHostFile(dir_ / "TINY.BSV", {0xFD, 0x40, 0x9C});
+  DosFiles files(dir_);
+  BlockBuffer buffer;
+  buffer.fill(0xAA);
+  EXPECT_EQ(ErrorOf([&] { files.LoadImageFile("TINY.BSV", buffer); }), error::kBadFileMode);
+  EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0xAA; }));
+}
+
+TEST_F(DosFilesTest, LengthAboveTheBufferIsRefusedBeforeAnyByteIsLoaded) {
+  WriteHostFile(dir_ / "HUGE.BSV", BsvFile(64005, Bytes(64005, 0x11)));
+  WriteHostFile(dir_ / "FULLSIZE.BSV", BsvFile(64004, Bytes(64004, 0x11)));
+  DosFiles files(dir_);
+  BlockBuffer buffer;
+  buffer.fill(0xAA);
+  std::array<std::uint8_t, 555> zoom_buffer;
+  zoom_buffer.fill(0xAA);
+
+  EXPECT_EQ(ErrorOf([&] { files.LoadImageFile("HUGE.BSV", buffer); }), error::kIllegalFunctionCall);
+  EXPECT_EQ(ErrorOf([&] { files.LoadImageFile("FULLSIZE.BSV", zoom_buffer); }), error::kIllegalFunctionCall);
+  EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0xAA; }));
+  EXPECT_TRUE(std::all_of(zoom_buffer.begin(), zoom_buffer.end(), [](std::uint8_t b) { return b == 0xAA; }));
+}
+
+TEST_F(DosFilesTest, TheMarkerIsNotCheckedAndTrailingBytesAreIgnored) {
+  Bytes file = kThreeByTwoFile;
+  file[0] = 0x00;
+  file.push_back(0x99);
+  WriteHostFile(dir_ / "ODD.BSV", file);
+  DosFiles files(dir_);
+  BlockBuffer buffer{};
+  files.LoadImageFile("ODD.BSV", buffer);
+  EXPECT_TRUE(std::equal(kThreeByTwoFile.begin() + 7, kThreeByTwoFile.end(), buffer.begin()));
+  EXPECT_EQ(buffer[10], 0);
+}
+
+TEST_F(DosFilesTest, NamesFindExistingFilesWhateverTheirCaseAndNewFilesAreUpperCase) {
+  WriteHostFile(dir_ / "dog.bsv", kThreeByTwoFile);
+  fs::create_directory(dir_ / "Art");
+  DosFiles files(dir_);
+
+  BlockBuffer buffer{};
+  files.LoadImageFile("DOG.BSV", buffer);
+  EXPECT_EQ(buffer[0], 0x18);
+  EXPECT_EQ(files.Resolve("Dog.Bsv"), dir_ / "dog.bsv");
+  EXPECT_TRUE(files.Exists("DoG.bSv"));
+
+  // Saving under another spelling replaces that file and keeps its name.
+  files.SaveImageFile("Dog.BSV", buffer, 10);
+  // A new file gets the upper-case name; a backslash separates directories as DOS users type them.
+  files.SaveImageFile("art\\cat.bsv", buffer, 10);
+  files.SaveImageFile("art/Mouse.bsv", buffer, 10, FileKind::Scratch);
+  EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"Art", "dog.bsv"}));
+  EXPECT_EQ(Listing(dir_ / "Art"), (std::vector<std::string>{"CAT.BSV", "MOUSE.BSV"}));
+
+  files.DeleteFile("ART\\CAT.BSV");
+  EXPECT_EQ(Listing(dir_ / "Art"), std::vector<std::string>{"MOUSE.BSV"});
+}
+
+TEST_F(DosFilesTest, TheUpperCaseSpellingWinsWhenSeveralDifferOnlyInCase) {
+  WriteHostFile(dir_ / "pal.pal", {1});
+  WriteHostFile(dir_ / "PAL.PAL", {2});
+  WriteHostFile(dir_ / "Pal.pal", {3});
+  DosFiles files(dir_);
+  EXPECT_EQ(files.Resolve("pAL.pal"), dir_ / "PAL.PAL");
+  EXPECT_EQ(files.Resolve("Pal.pal"), dir_ / "Pal.pal");  // the exact spelling first
+}
+
+TEST_F(DosFilesTest, MissingFilesAndPathsHaveTheirNumbers) {
+  WriteHostFile(dir_ / "PLAIN.BSV", kThreeByTwoFile);
+  DosFiles files(dir_);
+  BlockBuffer buffer{};
+  const Bytes block(10);
+
+  struct Case {
+    const char* what;
+    std::function<void()> step;
+    int number;
+  };
+  const std::vector<Case> cases = {
+      {"load a missing file", [&] { files.LoadImageFile("NONE.BSV", buffer); }, error::kFileNotFound},
+      {"delete a missing file", [&] { files.DeleteFile("NONE.BSV"); }, error::kFileNotFound},
+      {"rename a missing file", [&] { files.RenameFile("NONE.MRG", "X.MRG"); }, error::kFileNotFound},
+      {"load from a missing directory", [&] { files.LoadImageFile("NODIR\\A.BSV", buffer); },
+       error::kPathNotFound},
+      {"save into a missing directory", [&] { files.SaveImageFile("NODIR\\A.BSV", block, 10); },
+       error::kPathNotFound},
+      {"scratch into a missing directory",
+       [&] { files.SaveImageFile("NODIR\\A.BSV", block, 10, FileKind::Scratch); }, error::kPathNotFound},
+      {"open a record file in a missing directory", [&] { files.OpenRecordFile("NODIR\\A.PAL"); },
+       error::kPathNotFound},
+      {"open a text file in a missing directory", [&] { files.OpenTextFile("NODIR\\A.MRG"); },
+       error::kPathNotFound},
+      {"use a file as a directory", [&] { files.LoadImageFile("PLAIN.BSV\\A.BSV", buffer); },
+       error::kPathNotFound},
+      {"save under a file as a directory", [&] { files.SaveImageFile("PLAIN.BSV\\A.BSV", block, 10); },
+       error::kPathNotFound},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.step), c.number) << c.what;
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"PLAIN.BSV"});
+}
+
+TEST_F(DosFilesTest, NamesTheFileSystemRefusesAreError64) {
+  std::string long_path;
+  for (int i = 0; i < 20; ++i) long_path += std::string(250, 'D') + "\\";
+  long_path += "A.BSV";
+  const std::vector<std::string> names = {
+      "",
+      "A*.BSV",
+      "WHAT?.BSV",
+      "<A>.BSV",
+      "A|B.BSV",
+      "\"Q\".BSV",
+      "A\tB",
+      "A\rB",
+      "PIC\\",
+      "DIR/",
+      std::string(256, 'N'),
+      std::string("A\0B", 3),
+      long_path,
+  };
+  DosFiles files(dir_);
+  const Bytes block(10);
+  BlockBuffer buffer{};
+  for (const std::string& name : names) {
+    EXPECT_EQ(ErrorOf([&] { files.SaveImageFile(name, block, 10); }), error::kBadFileName)
+        << name.substr(0, 20);
+    EXPECT_EQ(ErrorOf([&] { files.LoadImageFile(name, buffer); }), error::kBadFileName) << name.substr(0, 20);
+    EXPECT_FALSE(files.Exists(name));
+  }
+  // The longest name a component may have is still a name.
+  EXPECT_EQ(ErrorOf([&] { files.SaveImageFile(std::string(255, 'N'), block, 10); }), 0);
+}
+
+TEST_F(DosFilesTest, ADirectoryInTheWayIsAnAccessError) {
+  fs::create_directory(dir_ / "PICS.BSV");
+  DosFiles files(dir_);
+  const Bytes block(10);
+  BlockBuffer buffer{};
+
+  EXPECT_EQ(ErrorOf([&] { files.SaveImageFile("pics.bsv", block, 10); }), error::kPathFileAccessError);
+  EXPECT_EQ(ErrorOf([&] { files.SaveImageFile("PICS.BSV", block, 10, FileKind::Scratch); }),
+            error::kPathFileAccessError);
+  EXPECT_EQ(ErrorOf([&] { files.LoadImageFile("PICS.BSV", buffer); }), error::kPathFileAccessError);
+  EXPECT_EQ(ErrorOf([&] { files.OpenRecordFile("PICS.BSV"); }), error::kPathFileAccessError);
+  EXPECT_EQ(ErrorOf([&] { files.DeleteFile("PICS.BSV"); }), error::kPathFileAccessError);
+  EXPECT_EQ(ErrorOf([&] {
+              files.OpenTextFile("PICS.BSV");
+              files.CloseFile();
+            }),
+            error::kPathFileAccessError);
+  // No temporary file is left beside the directory.
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"PICS.BSV"});
+  EXPECT_TRUE(fs::is_directory(dir_ / "PICS.BSV"));
+}
+
+TEST_F(DosFilesTest, RecordValuesAreFourBytesAtTheStartOfTheirRecord) {
+  DosFiles files(dir_);
+  files.OpenRecordFile("new.pal");
+  EXPECT_EQ(files.FileLength(), 0);
+  EXPECT_TRUE(fs::exists(dir_ / "NEW.PAL"));  // created at the opening
+  files.WriteRecordValue(1, 0x00030201);
+  files.WriteRecordValue(2, -1);
+  files.CloseFile();
+
+  Bytes expected(132, 0);
+  expected[0] = 0x01, expected[1] = 0x02, expected[2] = 0x03;
+  std::fill(expected.begin() + 128, expected.end(), 0xFF);
+  const Bytes first = ReadHostFile(dir_ / "NEW.PAL");
+  EXPECT_EQ(first, expected);
+
+  files.OpenRecordFile("NEW.PAL");
+  EXPECT_EQ(files.ReadRecordValue(1), 0x00030201);
+  EXPECT_EQ(files.ReadRecordValue(2), -1);
+  EXPECT_EQ(files.ReadRecordValue(3), 0);  // past the end
+  files.WriteRecordValue(1, 0x3F3F3F);
+  files.CloseFile();
+  expected[0] = 0x3F, expected[1] = 0x3F, expected[2] = 0x3F;
+  EXPECT_EQ(ReadHostFile(dir_ / "NEW.PAL"), expected);
+}
+
+TEST_F(DosFilesTest, ARecordFileIsNeverShortened) {
+  Bytes old(40000);
+  for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<std::uint8_t>(i % 251);
+  WriteHostFile(dir_ / "BIG.PAL", old);
+  DosFiles files(dir_);
+  files.OpenRecordFile("BIG.PAL");
+  EXPECT_EQ(files.FileLength(), 40000);
+  for (int n = 1; n <= 256; ++n) files.WriteRecordValue(n, n);
+  files.CloseFile();
+
+  Bytes expected = old;
+  for (std::size_t n = 1; n <= 256; ++n) {
+    expected[(n - 1) * 128] = static_cast<std::uint8_t>(n);
+    expected[(n - 1) * 128 + 1] = static_cast<std::uint8_t>(n >> 8);
+    expected[(n - 1) * 128 + 2] = 0;
+    expected[(n - 1) * 128 + 3] = 0;
+  }
+  EXPECT_EQ(ReadHostFile(dir_ / "BIG.PAL"), expected);
+}
+
+TEST_F(DosFilesTest, ARecordReachingPastTheEndReadsZerosForTheMissingBytes) {
+  WriteHostFile(dir_ / "CUT.PAL", Bytes(130, 0x22));
+  DosFiles files(dir_);
+  files.OpenRecordFile("CUT.PAL");
+  EXPECT_EQ(files.ReadRecordValue(2), 0x2222);
+  files.CloseFile();
+  EXPECT_EQ(fs::file_size(dir_ / "CUT.PAL"), 130U);
+}
+
+TEST_F(DosFilesTest, LoadingAMissingPaletteLeavesNoFileBehind) {
+  DosFiles files(dir_);
+  files.OpenRecordFile("BLUE.PAL");
+  ASSERT_EQ(files.FileLength(), 0);
+  files.CloseFile();
+  files.DeleteFile("BLUE.PAL");
+  EXPECT_TRUE(Listing(dir_).empty());
+}
+
+TEST_F(DosFilesTest, ReadByteGivesZeroPastTheEndForever) {
+  WriteHostFile(dir_ / "pic.gif", {'G', 'I', 'F'});
+  DosFiles files(dir_);
+  files.OpenByteFile("PIC.GIF");
+  EXPECT_EQ(files.FileLength(), 3);
+  EXPECT_EQ(files.ReadByte(), 'G');
+  EXPECT_EQ(files.ReadByte(), 'I');
+  EXPECT_EQ(files.ReadByte(), 'F');
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(files.ReadByte(), 0);
+  files.CloseFile();
+  EXPECT_EQ(ReadHostFile(dir_ / "pic.gif"), (Bytes{'G', 'I', 'F'}));
+}
+
+TEST_F(DosFilesTest, TextLinesEndInCrLfWithNumbersAsPrintShowsThem) {
+  WriteHostFile(dir_ / "MERGE.TMP", Bytes(1000, 'x'));
+  DosFiles files(dir_);
+  files.OpenTextFile("merge.tmp");
+  files.PrintToFile(Single(49.5), LineEnd::Continue);
+  files.PrintToFile(Integer{-12}, LineEnd::Continue);
+  files.PrintToFile(std::string_view("HReverse"), LineEnd::End);
+  files.PrintToFile(std::string_view("PSET("), LineEnd::Continue);
+  files.PrintToFile(Integer{5}, LineEnd::End);
+  files.CloseFile();
+
+  const std::string text = " 49.5 -12 HReverse\r\nPSET( 5 \r\n";
+  EXPECT_EQ(ReadHostFile(dir_ / "MERGE.TMP"), Bytes(text.begin(), text.end()));
+}
+
+TEST_F(DosFilesTest, ATextFileClosedWithNothingWrittenIsEmpty) {
+  WriteHostFile(dir_ / "MERGE.TMP", Bytes(1000, 'x'));
+  DosFiles files(dir_);
+  files.OpenTextFile("MERGE.TMP");
+  files.CloseFile();
+  EXPECT_EQ(fs::file_size(dir_ / "MERGE.TMP"), 0U);
+
+  // The exit sequence: open, close and delete leave nothing.
+  files.OpenTextFile("MERGE.TMP");
+  files.CloseFile();
+  files.DeleteFile("MERGE.TMP");
+  EXPECT_TRUE(Listing(dir_).empty());
+}
+
+TEST_F(DosFilesTest, OpeningAnotherFileAbandonsThePendingOne) {
+  WriteHostFile(dir_ / "OLD.PAL", Bytes(200, 0x33));
+  WriteHostFile(dir_ / "OLD.MRG", Bytes(5, 'x'));
+  {
+    DosFiles files(dir_);
+    files.OpenRecordFile("OLD.PAL");
+    files.WriteRecordValue(1, 7);
+    files.OpenTextFile("OLD.MRG");  // the record file is abandoned unchanged
+    files.PrintToFile(std::string_view("LINE"), LineEnd::End);
+    files.OpenRecordFile("OLD.PAL");  // and so is the text file
+    EXPECT_EQ(files.ReadRecordValue(1), 0x33333333);
+    files.WriteRecordValue(1, 9);
+  }  // the destructor abandons the pending record file as well
+  EXPECT_EQ(ReadHostFile(dir_ / "OLD.PAL"), Bytes(200, 0x33));
+  EXPECT_EQ(ReadHostFile(dir_ / "OLD.MRG"), Bytes(5, 'x'));
+  EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"OLD.MRG", "OLD.PAL"}));
+
+  DosFiles files(dir_);
+  files.CloseFile();  // nothing open: nothing happens
+  EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"OLD.MRG", "OLD.PAL"}));
+}
+
+TEST_F(DosFilesTest, RenameReplacesATargetAndGivesNewNamesInUpperCase) {
+  WriteHostFile(dir_ / "merge.tmp", {'A'});
+  WriteHostFile(dir_ / "TREE.MRG", {'B'});
+  DosFiles files(dir_);
+  files.RenameFile("MERGE.TMP", "tree.mrg");
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"TREE.MRG"});
+  EXPECT_EQ(ReadHostFile(dir_ / "TREE.MRG"), Bytes{'A'});
+
+  files.RenameFile("Tree.Mrg", "bush.mrg");
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"BUSH.MRG"});
+}
+
+// Runs `steps` in a child process with a small tmpfs of `size` (for example "64k") mounted privately on
+// `directory`, so a full or read-only disk can be met for real. Returns what the steps report, or nothing
+// when this machine does not allow private mounts.
+std::optional<std::string> InSmallFileSystem(const fs::path& directory, const char* size,
+                                             const std::function<std::string()>& steps) {
+  int report[2];
+  if (::pipe(report) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    const std::string options = std::string("size=") + size;
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tintor-test", directory.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+      ::_exit(77);
+    }
+    const std::string text = steps();
+    const ssize_t ignored = ::write(report[1], text.data(), text.size());
+    static_cast<void>(ignored);
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  std::string text;
+  std::array<char, 512> chunk{};
+  for (ssize_t got; (got = ::read(report[0], chunk.data(), chunk.size())) > 0;)
+    text.append(chunk.data(), got);
+  ::close(report[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
+}
+
+std::string Describe(const fs::path& directory) {
+  std::string text;
+  for (const std::string& name : Listing(directory)) {
+    text += name + ":" + std::to_string(fs::file_size(directory / name)) + " ";
+  }
+  return text;
+}
+
+TEST_F(DosFilesTest, AFullDiskIsError61AndLeavesTheOldFile) {
+  const std::optional<std::string> report = InSmallFileSystem(dir_, "64k", [&] {
+    WriteHostFile(dir_ / "OLD.BSV", Bytes(40000, 0x44));
+    WriteHostFile(dir_ / "OLD.PAL", Bytes(8000, 0x55));
+    DosFiles files(dir_);
+    const BlockBuffer buffer = PatternedBuffer(3);
+    std::string text;
+    text += std::to_string(ErrorOf([&] { files.SaveImageFile("OLD.BSV", buffer, kBlockBufferBytes); })) + " ";
+    text += std::to_string(ErrorOf(
+                [&] { files.SaveImageFile("NEW.BSV", buffer, kBlockBufferBytes, FileKind::Scratch); })) +
+            " ";
+    text += std::to_string(ErrorOf([&] {
+              files.OpenRecordFile("OLD.PAL");
+              files.WriteRecordValue(256, 1);
+              files.CloseFile();
+            })) +
+            " ";
+    text += ReadHostFile(dir_ / "OLD.BSV") == Bytes(40000, 0x44) ? "intact " : "damaged ";
+    text += ReadHostFile(dir_ / "OLD.PAL") == Bytes(8000, 0x55) ? "intact " : "damaged ";
+    return text + Describe(dir_);
+  });
+  if (!report) GTEST_SKIP() << "no private mounts here";
+  EXPECT_EQ(*report, "61 61 61 intact intact OLD.BSV:40000 OLD.PAL:8000 ");
+}
+
+TEST_F(DosFilesTest, AScratchFileKeepsBeingWrittenInPlaceOnAFullDisk) {
+  const std::optional<std::string> report = InSmallFileSystem(dir_, "128k", [&] {
+    DosFiles files(dir_);
+    files.SaveImageFile("FULL.BSV", PatternedBuffer(1), kBlockBufferBytes, FileKind::Scratch);
+    {
+      std::ofstream filler(dir_ / "FILLER", std::ios::binary);
+      const Bytes chunk(4096, 0);
+      while (filler.write(reinterpret_cast<const char*>(chunk.data()), chunk.size()) && filler.flush()) {
+      }
+    }
+    const BlockBuffer second = PatternedBuffer(2);
+    std::string text = std::to_string(ErrorOf([&] {
+                         files.SaveImageFile("FULL.BSV", second, kBlockBufferBytes, FileKind::Scratch);
+                       })) +
+                       " ";
+    BlockBuffer loaded{};
+    files.LoadImageFile("FULL.BSV", loaded);
+    text += loaded == second ? "rewritten" : "not rewritten";
+    return text;
+  });
+  if (!report) GTEST_SKIP() << "no private mounts here";
+  EXPECT_EQ(*report, "0 rewritten");
+}
+
+TEST_F(DosFilesTest, AReadOnlyDiskIsError75AndLeavesTheOldFile) {
+  const std::optional<std::string> report = InSmallFileSystem(dir_, "256k", [&] {
+    WriteHostFile(dir_ / "OLD.BSV", kThreeByTwoFile);
+    WriteHostFile(dir_ / "OLD.PAL", Bytes(8, 0x55));
+    if (::mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+      return std::string("?");
+    DosFiles files(dir_);
+    const BlockBuffer buffer = PatternedBuffer(3);
+    BlockBuffer loaded{};
+    std::string text;
+    for (const std::function<void()>& step : std::vector<std::function<void()>>{
+             [&] { files.SaveImageFile("OLD.BSV", buffer, 10); },
+             [&] { files.SaveImageFile("NEW.BSV", buffer, kBlockBufferBytes, FileKind::Scratch); },
+             [&] { files.OpenTextFile("MERGE.TMP"); },
+             [&] { files.OpenRecordFile("NEW.PAL"); },
+             [&] {
+               files.OpenRecordFile("OLD.PAL");
+               files.WriteRecordValue(1, 0);
+               files.CloseFile();
+             },
+             [&] { files.DeleteFile("OLD.BSV"); },
+             // Reading still works.
+             [&] { files.LoadImageFile("OLD.BSV", loaded); },
+             [&] {
+               files.OpenRecordFile("OLD.PAL");
+               files.CloseFile();
+             },
+         }) {
+      text += std::to_string(ErrorOf(step)) + " ";
+    }
+    return text + Describe(dir_);
+  });
+  if (!report) GTEST_SKIP() << "no private mounts here";
+  EXPECT_EQ(*report, "75 75 75 75 75 75 0 0 OLD.BSV:17 OLD.PAL:8 ");
+}
+
+}  // namespace
+}  // namespace tintor
