@@ -98,11 +98,9 @@ RawMouse HeadlessBackend::ReadMouse() {
 
 std::string HeadlessBackend::ReadKey() {
   ThrowIfExitAsked();
+  MoveOn();
   // The key read of a polling pass belongs to the tick its mouse read used.
-  if (last_call_ != LastCall::Mouse) {
-    MoveOn();
-    UseTick();
-  }
+  if (last_call_ != LastCall::Mouse) UseTick();
   last_call_ = LastCall::Key;
   return NextKey();
 }

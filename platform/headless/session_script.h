@@ -12,6 +12,7 @@ namespace tintor {
 //   clock SECONDS          optional first line: the time of day the headless clock starts at
 //   mouse X Y BUTTONS [TICKS]
 //   keys TEXT              escapes \e Esc, \r Enter, \b Backspace, \s space, \\ backslash, \xHH any byte
+//                          (blanks at the ends of TEXT are dropped: write a typed blank there as \s)
 //   dump FILE | palette FILE | text FILE | shot FILE
 //   quit
 struct ScriptStep {
@@ -40,7 +41,9 @@ class SessionBuilder {
   SessionBuilder& Mouse(int driver_x, int y, int buttons, int ticks = 1);
   // Positions in screen pixels; x is doubled for the driver (add a half pixel with MouseDriverX).
   SessionBuilder& Move(int x, int y, int ticks = 1) { return Mouse(2 * x, y, 0, ticks); }
-  SessionBuilder& Press(int x, int y, int buttons = 1, int ticks = 1) { return Mouse(2 * x, y, buttons, ticks); }
+  SessionBuilder& Press(int x, int y, int buttons = 1, int ticks = 1) {
+    return Mouse(2 * x, y, buttons, ticks);
+  }
   // Press and release at one place.
   SessionBuilder& Click(int x, int y, int buttons = 1);
   // Press at (x1, y1), move in `steps` even steps to (x2, y2) holding the buttons, release there.

@@ -21,7 +21,8 @@ class MouseDriver {
     int status = 0;  // 0: no driver
     int buttons = 0;
   };
-  // Hides the pointer (counter -1, as a driver reset does) and reports presence.
+  // Hides the pointer (counter -1) and gives it the driver's arrow, as a driver reset does; reports
+  // presence (status nonzero) and three buttons.
   ResetResult Reset();
   void ShowPointer();
   void HidePointer();

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The SDL window under a virtual X display, driven with xdotool: where the pointer lands in driver units,
+# the buttons and keys the program reads, and the presented picture (4:3 aspect correction filling a 960x720
+# window exactly, letterboxed with bars in a wider one, the palette's colours, the pointer drawn on top).
+# Usage: sdl_window.sh SDL_PROBE
+set -euo pipefail
+probe=$1
+work=$(mktemp -d)
+xvfb_pid=""
+probe_pid=""
+cleanup() {
+  [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "sdl window: $*" >&2
+  echo "--- probe output:" >&2
+  cat "$work/out.log" >&2 || true
+  exit 1
+}
+
+# A display number nobody uses; Xvfb gives up on a taken one, so try the next few.
+for n in $(seq 130 190); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || fail "no virtual display could be started"
+
+"$probe" >"$work/out.log" 2>&1 &
+probe_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^TINTOR$' | head -n 1)
+[ -n "$window" ] || fail "the window did not appear"
+for _ in $(seq 100); do grep -q '^ready$' "$work/out.log" && break; sleep 0.1; done
+grep -q '^ready$' "$work/out.log" || fail "the probe did not get ready"
+xdotool windowmove --sync "$window" 0 0 2>/dev/null || xdotool windowmove "$window" 0 0
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "${WIDTH}x${HEIGHT}"
+}
+[ "$(geometry)" = "960x720" ] || fail "window is $(geometry), not 960x720"
+
+lines() { grep -c "^$1" "$work/out.log" || true; }
+# Waits until the output holds more than N lines starting with PREFIX and prints the last of them.
+await() {  # prefix count
+  for _ in $(seq 50); do
+    [ "$(lines "$1")" -gt "$2" ] && { grep "^$1" "$work/out.log" | tail -n 1; return; }
+    sleep 0.1
+  done
+  fail "no new '$1' line"
+}
+# The driver's reading, asked for with the key "p".
+reading() {
+  local before
+  before=$(lines pos)
+  sleep 0.2
+  xdotool key p
+  await pos "$before"
+}
+expect_reading() {  # window-x window-y expected-line
+  xdotool mousemove --window "$window" "$1" "$2"
+  local got
+  got=$(reading)
+  [ "$got" = "$3" ] || fail "pointer at $1,$2: read '$got', expected '$3'"
+}
+
+# 960x720 shows the picture at 3 x 3.6: driver x = 2/3 of the window x, y = window y / 3.6.
+expect_reading 480 360 "pos 320 100 0"
+expect_reading 0 0 "pos 0 0 0"
+expect_reading 1 1 "pos 1 0 0"
+expect_reading 959 719 "pos 639 199 0"
+expect_reading 300 344 "pos 200 95 0"
+
+xdotool mousedown 1
+[ "$(reading)" = "pos 200 95 1" ] || fail "left button not read as 1"
+xdotool mousedown 3
+[ "$(reading)" = "pos 200 95 3" ] || fail "left and right together not read as 3"
+xdotool mouseup 1 mouseup 3
+xdotool mousedown 2
+[ "$(reading)" = "pos 200 95 4" ] || fail "middle button not read as 4"
+xdotool mouseup 2
+[ "$(reading)" = "pos 200 95 0" ] || fail "buttons still held after their release"
+
+keys_before=$(lines key)
+xdotool key Escape Return BackSpace Up F1 Delete a
+for _ in $(seq 50); do [ "$(lines key)" -ge $((keys_before + 7)) ] && break; sleep 0.1; done
+got=$(grep '^key' "$work/out.log" | tail -n 7 | tr '\n' '|')
+[ "$got" = "key 1b|key 0d|key 08|key 00 48|key 00 3b|key 00 53|key 61|" ] || fail "keys read as $got"
+
+# The presented picture, grabbed from the screen: one colour of pixel (x, y) of the grab as "R G B".
+grab() {
+  sleep 0.3
+  import -window root -depth 8 "rgb:$work/grab.rgb"
+}
+colour() {  # x y
+  od -An -tu1 -j $((($2 * 1280 + $1) * 3)) -N3 "$work/grab.rgb" | xargs
+}
+expect_colour() {  # x y "R G B" what
+  local got
+  got=$(colour "$1" "$2")
+  [ "$got" = "$3" ] || fail "$4: pixel $1,$2 of the window is '$got', expected '$3'"
+}
+fill="40 81 121"      # palette (10, 20, 30) scaled to 8 bits
+border="255 255 0"    # palette (63, 63, 0)
+white="255 255 255"
+black="0 0 0"
+
+# The pointer rests at driver (200, 95): pixel (100, 95) under the crosshair's open centre.
+grab
+expect_colour 0 0 "$border" "top-left corner of the picture"
+expect_colour 959 719 "$border" "bottom-right corner of the picture"
+expect_colour 4 4 "$fill" "inside the border"
+expect_colour 955 715 "$fill" "inside the border"
+expect_colour 301 325 "$white" "the crosshair's vertical stroke at pixel (100, 90)"
+expect_colour 301 343 "$fill" "the crosshair's centre at pixel (100, 95)"
+
+# Wider than 4:3: the picture keeps its 960x720 and bars of 20 fill the sides.
+xdotool windowsize --sync "$window" 1000 720 2>/dev/null || xdotool windowsize "$window" 1000 720
+for _ in $(seq 20); do [ "$(geometry)" = "1000x720" ] && break; sleep 0.1; done
+[ "$(geometry)" = "1000x720" ] || fail "the window did not take the size 1000x720"
+expect_reading 500 360 "pos 320 100 0"
+expect_reading 10 360 "pos 0 100 0"
+expect_reading 990 100 "pos 639 27 0"
+grab
+expect_colour 10 10 "$black" "left bar"
+expect_colour 19 710 "$black" "left bar"
+expect_colour 20 10 "$border" "left edge of the picture"
+expect_colour 979 710 "$border" "right edge of the picture"
+expect_colour 980 10 "$black" "right bar"
+expect_colour 999 360 "$black" "right bar"
+expect_colour 24 360 "$fill" "inside the picture"
+
+kill -TERM "$probe_pid"
+status=0
+wait "$probe_pid" || status=$?
+probe_pid=""
+[ "$status" -eq 0 ] || fail "the probe ended with status $status after SIGTERM"
+[ "$(tail -n 1 "$work/out.log")" = "exit" ] || fail "SIGTERM did not reach the program as a request to exit"
+echo "sdl window: ok"
