@@ -124,37 +124,26 @@ Next SaveBsv(Editor& editor, const SaveRectangle& rectangle) {
   return Next::DrawTool;
 }
 
-// One acting pass: a left press chooses a rectangle and saves it; then Esc or the middle button switches
-// views. Returns where to go when the command ends here.
+// One acting pass: a left press chooses a rectangle and saves it. Returns where to go when the command
+// ends here.
 std::optional<Next> Act(Editor& editor, Corners& corners, const std::string& word) {
-  if (editor.Buttons() == 1) {
-    if (std::optional<SaveRectangle> rectangle = ChooseRectangle(editor, corners, word)) {
-      if (!IsMrg(editor)) return SaveBsv(editor, *rectangle);
-      if (std::optional<Next> next = RunMrgWriter(editor, *rectangle)) return next;
-      // The writer may have come back to the windowed view for its question, which leaves no clip.
-      if (editor.ViewFlag == View::Windowed) editor.ClipToCanvas();
-    }
-  }
-  ToggleIfAsked(editor, editor.services.ReadKey());
+  if (editor.Buttons() != 1) return std::nullopt;
+  std::optional<SaveRectangle> rectangle = ChooseRectangle(editor, corners, word);
+  if (!rectangle) return std::nullopt;
+  if (!IsMrg(editor)) return SaveBsv(editor, *rectangle);
+  if (std::optional<Next> next = RunMrgWriter(editor, *rectangle)) return next;
+  // The writer may have come back to the windowed view for its question, which leaves no clip.
+  if (editor.ViewFlag == View::Windowed) editor.ClipToCanvas();
   return std::nullopt;
 }
 
-// The tool loop of the BSV and MRG forms. Unlike other tools, the key is read only in passes that act, so
-// Esc does nothing while the pointer is off the canvas in the windowed view.
+// Unlike most tools, Save reads the key only in passes that act, so Esc does nothing while the pointer is
+// off the canvas in the windowed view.
 Next SaveLoop(Editor& editor) {
   const std::string word = "Save" + editor.SaveKind;
   Corners corners;
-  editor.ClipToCanvas();
-  while (true) {
-    editor.ReadMouse();
-    if (ActsHere(editor)) {
-      if (editor.ViewFlag == View::Windowed) StatusLine(editor, word);
-      if (std::optional<Next> next = Act(editor, corners, word)) return *next;
-    } else {
-      editor.services.ClearPromptArea();
-    }
-    if (PanelCheck(editor) == PanelResult::Leave) return Next::MainLoop;
-  }
+  return ToolLoop(
+      editor, word, [&] { return Act(editor, corners, word); }, EscTest::ActingPassAfterStep);
 }
 
 }  // namespace
