@@ -75,44 +75,64 @@ Word NonZeroBytes(Word word) {
   return (top >> 7) * 0xFF;
 }
 
+// What the display keeps of a write. A block pasted back over a preview within one frame must not hide the
+// preview (an outline drawn and wiped, a block XORed twice): a paste shows only where it leaves a value
+// that differs from the frame's start. A figure is shown wherever it is drawn, also where it puts back the
+// frame-start value: a rubber band held still is wiped by the background paste and drawn again on every
+// poll, and it is the figure the eye sees, not the instant without it.
+enum class Shown { WhereDiffering, Always };
+
 // Writes combine(source byte, screen byte) into every pixel of the run and keeps the shown image; returns
-// whether any pixel now differs from its frame-start value.
+// whether the shown image changed.
 template <typename Combine>
-bool PasteRun(const PixelRun& run, const std::uint8_t* source, Combine combine) {
-  Word any_differs = 0;
+bool WriteRun(const PixelRun& run, const std::uint8_t* source, Combine combine, Shown rule) {
+  Word any_shown = 0;
   std::size_t k = 0;
   for (; k + kWordBytes <= run.count; k += kWordBytes) {
     const Word value = combine(LoadWord(source + k), LoadWord(run.pixels + k));
-    const Word differs = NonZeroBytes(value ^ LoadWord(run.frame_start + k));
+    const Word old_shown = LoadWord(run.shown + k);
+    const Word take = rule == Shown::Always ? ~Word{0} : NonZeroBytes(value ^ LoadWord(run.frame_start + k));
+    const Word new_shown = (value & take) | (old_shown & ~take);
     StoreWord(run.pixels + k, value);
-    StoreWord(run.shown + k, (value & differs) | (LoadWord(run.shown + k) & ~differs));
-    any_differs |= differs;
+    StoreWord(run.shown + k, new_shown);
+    any_shown |= new_shown ^ old_shown;
   }
   for (; k < run.count; ++k) {
     const auto value = static_cast<std::uint8_t>(combine(Word{source[k]}, Word{run.pixels[k]}));
     run.pixels[k] = value;
-    if (value != run.frame_start[k]) {
+    if ((rule == Shown::Always || value != run.frame_start[k]) && run.shown[k] != value) {
       run.shown[k] = value;
-      any_differs = 1;
+      any_shown = 1;
     }
   }
-  return any_differs != 0;
+  return any_shown != 0;
 }
 
 bool PasteRun(const PixelRun& run, const std::uint8_t* source, PutAction action) {
+  const Shown rule = Shown::WhereDiffering;
   switch (action) {
     case PutAction::Pset:
-      return PasteRun(run, source, [](Word s, Word) { return s; });
+      return WriteRun(
+          run, source, [](Word s, Word) { return s; }, rule);
     case PutAction::Preset:  // 255 - s in every byte
-      return PasteRun(run, source, [](Word s, Word) { return ~s; });
+      return WriteRun(
+          run, source, [](Word s, Word) { return ~s; }, rule);
     case PutAction::And:
-      return PasteRun(run, source, [](Word s, Word d) { return d & s; });
+      return WriteRun(
+          run, source, [](Word s, Word d) { return d & s; }, rule);
     case PutAction::Or:
-      return PasteRun(run, source, [](Word s, Word d) { return d | s; });
+      return WriteRun(
+          run, source, [](Word s, Word d) { return d | s; }, rule);
     case PutAction::Xor:
-      return PasteRun(run, source, [](Word s, Word d) { return d ^ s; });
+      return WriteRun(
+          run, source, [](Word s, Word d) { return d ^ s; }, rule);
   }
   return false;
+}
+
+bool DrawRun(const PixelRun& run, const std::uint8_t* source) {
+  return WriteRun(
+      run, source, [](Word s, Word) { return s; }, Shown::Always);
 }
 
 struct Point {
@@ -244,7 +264,7 @@ void Screen::ClearClip() {
 void Screen::WritePixel(int x, int y, std::uint8_t colour) {
   const std::size_t i = Index(x, y);
   pixels_[i] = colour;
-  if (colour != frame_start_[i]) {
+  if (shown_[i] != colour) {
     shown_[i] = colour;
     frame_dirty_ = true;
   }
@@ -322,7 +342,7 @@ void Screen::FillBox(double x1, double y1, double x2, double y2, int colour) {
   for (int y = top; y <= bottom; ++y) {
     const std::size_t i = Index(left, y);
     const PixelRun run{&pixels_[i], &frame_start_[i], &shown_[i], count};
-    if (PasteRun(run, row.data(), PutAction::Pset)) frame_dirty_ = true;
+    if (DrawRun(run, row.data())) frame_dirty_ = true;
   }
 }
 

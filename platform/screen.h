@@ -37,8 +37,10 @@ struct ClipRect {
 // even. Every primitive but CaptureBlock honours the clip rectangle.
 //
 // The screen also keeps what a display must show. A preview that is drawn and at once undone within one
-// frame must still be seen, as it was on a CRT, so the "shown" image holds, for each pixel, the last value
-// written since the frame began that differed from the pixel's value at the frame's start.
+// frame must still be seen, as it was on a CRT: a pasted block shows, for each pixel, the last value it
+// wrote since the frame began that differed from the pixel's value at the frame's start (so an outline
+// wiped by a paste, or a block XORed twice, is seen); a drawn figure or text shows wherever it is drawn
+// (so a rubber band redrawn over its restored background on every poll is seen while held still).
 class Screen {
  public:
   Screen();
@@ -86,6 +88,7 @@ class Screen {
 
   // Display side: the image to present for the frame now ending, then start a new frame.
   std::span<const std::uint8_t, kScreenPixels> ShownPixels() const { return shown_; }
+  // Whether the shown image changed since the frame began (or the palette or mode did).
   bool ChangedSinceFrameStart() const { return frame_dirty_; }
   void BeginFrame();
 
@@ -105,6 +108,8 @@ class Screen {
 };
 
 // Packing and unpacking of palette values.
-constexpr std::int32_t PackPalette(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
+constexpr std::int32_t PackPalette(int red, int green, int blue) {
+  return red + 256 * green + 65536 * blue;
+}
 
 }  // namespace tintor

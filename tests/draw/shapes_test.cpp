@@ -98,6 +98,20 @@ TEST(Shapes, TheRubberBandFollowsThePointerWhileTheButtonIsHeld) {
             ReferenceFigure([](Screen& s) { s.DrawEllipse(150, 60, 10, kInk); }));
 }
 
+TEST(Shapes, ARubberBandHeldStillStaysOnTheDisplay) {
+  // Every poll of the drag pastes the background back and draws the box again; what the display shows
+  // is the box, not the instant between.
+  EditorSession session;
+  PickFromMainLoop(session, kInkCellX, kInkCellY);
+  StartTool(session, Tool::Box);
+  session.script().Press(100, 40).Press(150, 80, 1, 6);
+  session.Run();
+  const auto shown = session.screen().ShownPixels();
+  for (auto [x, y] : {std::pair{100, 40}, {150, 80}, {125, 40}, {150, 60}}) {
+    EXPECT_EQ(shown[static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)], kInk) << x << "," << y;
+  }
+}
+
 TEST(Shapes, TheRightButtonTakesTheLastFigureAway) {
   struct Case {
     const char* what;

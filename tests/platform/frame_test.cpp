@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "platform/screen.h"
@@ -53,8 +54,10 @@ constexpr Colour kOrange{255, 130, 0};
 TEST_F(ComposedFrame, ShowsTheFrameThroughThePalette) {
   screen_.SetPaletteEntry(1, PackPalette(0, 0, 42));
   screen_.BeginFrame();
-  screen_.WritePixel(5, 6, 1);  // a flash: drawn and undone within the frame, still shown
-  screen_.WritePixel(5, 6, 3);
+  // A flash: drawn, then wiped by pasting the background back within the frame; still shown.
+  screen_.PlotPixel(5, 6, 1);
+  const std::array<std::uint8_t, 5> background{8, 0, 1, 0, 3};  // a 1x1 block of colour 3
+  screen_.PasteBlock(5, 6, background, PutAction::Pset);
   const RgbImage image = Compose();
   ASSERT_EQ(image.width, 320);
   ASSERT_EQ(image.height, 200);

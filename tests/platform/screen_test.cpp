@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -546,18 +547,32 @@ TEST_F(ScreenTest, APreviewUndoneWithinAFrameIsStillShown) {
   EXPECT_TRUE(screen.ChangedSinceFrameStart());
 }
 
-TEST_F(ScreenTest, ShownKeepsTheLastValueThatDifferedFromTheFrameStart) {
+TEST_F(ScreenTest, PastedBlocksShowTheLastValueThatDifferedFromTheFrameStart) {
+  // An outline drawn and wiped by pasting the background back, and a block XORed twice, are still seen.
   screen.WritePixel(5, 5, 3);
   screen.BeginFrame();
-  screen.PlotPixel(5, 5, 8);
   screen.PlotPixel(5, 5, 9);
-  screen.PlotPixel(5, 5, 3);
+  const std::array<std::uint8_t, 5> background{8, 0, 1, 0, 3};  // a 1x1 block of colour 3
+  screen.PasteBlock(5, 5, background, PutAction::Pset);
   EXPECT_EQ(screen.Pixel(5, 5), 3);
   EXPECT_EQ(screen.ShownPixels()[5 * kScreenWidth + 5], 9);
   const auto block = SolidBlock(2, 2, 0x0F);
   screen.PasteBlock(200, 100, block, PutAction::Xor);
   screen.PasteBlock(200, 100, block, PutAction::Xor);
   EXPECT_EQ(screen.ShownPixels()[101 * kScreenWidth + 201], 0x0F);
+}
+
+TEST_F(ScreenTest, DrawnFiguresShowWhatWasDrawnLast) {
+  // A rubber band held still: its background is pasted back and the same figure drawn again each poll.
+  screen.FillBox(10, 10, 20, 10, 15);
+  screen.BeginFrame();
+  const auto background = SolidBlock(11, 1, 0);
+  screen.PasteBlock(10, 10, background, PutAction::Pset);
+  screen.FillBox(10, 10, 20, 10, 15);
+  EXPECT_EQ(screen.ShownPixels()[10 * kScreenWidth + 15], 15);
+  screen.PlotPixel(30, 30, 8);
+  screen.PlotPixel(30, 30, 0);
+  EXPECT_EQ(screen.ShownPixels()[30 * kScreenWidth + 30], 0);
 }
 
 // ---- screen mode ----

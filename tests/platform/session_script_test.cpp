@@ -4,6 +4,7 @@
 #include <png.h>
 #include <stdlib.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -321,9 +322,10 @@ TEST_F(HeadlessFiles, ShotShowsWhatTheLastTickDrewWithThePointer) {
   HeadlessBackend backend =
       Start(SessionBuilder().Mouse(0, 0, 0).Shot("a.png").Mouse(0, 0, 0).Shot("b.png").Mouse(0, 0, 0));
   backend.ReadMouse();
-  // A preview flash: drawn and at once undone within the tick, yet the display showed it.
-  screen_.WritePixel(100, 50, 4);
-  screen_.WritePixel(100, 50, 0);
+  // A preview flash: drawn and at once wiped by a paste within the tick, yet the display showed it.
+  screen_.PlotPixel(100, 50, 4);
+  const std::array<std::uint8_t, 5> background{8, 0, 1, 0, 0};  // a 1x1 block of colour 0
+  screen_.PasteBlock(100, 50, background, PutAction::Pset);
   PointerShape dot{};  // one white pixel at the hot spot, the picture everywhere else
   dot.screen_mask.fill(0xFFFF);
   dot.screen_mask[0] = 0x7FFF;
