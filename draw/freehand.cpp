@@ -244,8 +244,6 @@ Next RunSizePicker(Editor& editor) {
   screen.DrawBox(50, 0, 75, 24, kWhite);
   screen.PlotPixel(kPickerCentreX, kPickerCentreY, kWhite);
   editor.ShowPointer();
-  // The right press that opened the picker is not the picker's own switch of the brush kind.
-  editor.WaitForButtonsUp();
   while (true) {
     const PickerReading reading = ReadPicker(editor);
     const int buttons = editor.Buttons();

@@ -70,25 +70,28 @@ void WaitForRightUp(Editor& editor) {
   }
 }
 
-// A cell whose tool is not in this version shows its highlight while the button is held, then the main loop
-// comes back; nothing pretends to work.
-Next NotAvailable(Editor& editor) {
-  editor.WaitForButtonsUp();
-  return Next::MainLoop;
+// The right button's questions: Mirror asks at once, Save and Cut & Paste once the right button is up.
+void AskRightButtonQuestions(Editor& editor, Tool tool) {
+  ScreenServices& services = editor.services;
+  if (tool == Tool::Mirror) {
+    editor.MirrorMode = services.AskLine("(V)ertical or (H)orizontal? ");
+    services.ClearPromptArea();
+  } else if (tool == Tool::Save) {
+    WaitForRightUp(editor);
+    editor.SaveFormat = services.AskLine("(B)SV, (M)RG, (P)AL? ");
+    if (UpperCase(editor.SaveFormat) == "M") editor.RemoveBlack = services.AskLine("MRG Remove Black? ");
+    services.ClearPromptArea();
+  } else if (tool == Tool::CutAndPaste) {
+    WaitForRightUp(editor);
+    editor.PasteMode = services.AskLine("(P)SET, (X)OR, (A)ND, P(R)ESET, (O)R? ");
+    services.ClearPromptArea();
+  }
 }
 
-void AskSaveFormat(Editor& editor) {
-  WaitForRightUp(editor);
-  editor.SaveFormat = editor.services.AskLine("(B)SV, (M)RG, (P)AL? ");
-  if (UpperCase(editor.SaveFormat) == "M") editor.RemoveBlack = editor.services.AskLine("MRG Remove Black? ");
-  editor.services.ClearPromptArea();
-}
-
-Next StartTool(Editor& editor, Tool tool, int buttons) {
-  const bool right = buttons == 2;
+// Cells whose tools are not in this version (Mirror, Cut & Paste, Zoom) light up while pressed and then
+// give the main loop back; nothing pretends to work.
+Next RunTool(Editor& editor, Tool tool, int buttons) {
   switch (tool) {
-    case Tool::Exit:
-      return Next::Exit;
     case Tool::Oval:
       return RunOval(editor);
     case Tool::Box:
@@ -101,14 +104,8 @@ Next StartTool(Editor& editor, Tool tool, int buttons) {
       return RunUndo(editor);
     case Tool::Airbrush:
       return RunAirbrush(editor);
-    case Tool::Mirror:
-      if (right) {
-        editor.MirrorMode = editor.services.AskLine("(V)ertical or (H)orizontal? ");
-        editor.services.ClearPromptArea();
-      }
-      return NotAvailable(editor);
     case Tool::Draw:
-      return right ? RunSizePicker(editor) : RunDraw(editor);
+      return buttons == 2 ? RunSizePicker(editor) : RunDraw(editor);
     case Tool::Circle:
       return RunCircle(editor);
     case Tool::Line:
@@ -116,21 +113,25 @@ Next StartTool(Editor& editor, Tool tool, int buttons) {
     case Tool::Fill:
       return RunFill(editor);
     case Tool::Save:
-      if (right) AskSaveFormat(editor);
       return RunSave(editor);
     case Tool::Eraser:
       return RunEraser(editor);
+    case Tool::Exit:
+    case Tool::Mirror:
     case Tool::CutAndPaste:
-      if (right) {
-        WaitForRightUp(editor);
-        editor.PasteMode = editor.services.AskLine("(P)SET, (X)OR, (A)ND, P(R)ESET, (O)R? ");
-        editor.services.ClearPromptArea();
-      }
-      return NotAvailable(editor);
     case Tool::Zoom:
-      return NotAvailable(editor);
+      break;
   }
   return Next::MainLoop;
+}
+
+Next StartTool(Editor& editor, Tool tool, int buttons) {
+  if (tool == Tool::Exit) return Next::Exit;
+  if (buttons == 2) AskRightButtonQuestions(editor, tool);
+  // The press that picked the tool is not the tool's own: held on the panel, it would end the tool at its
+  // first pass, and whether the tool then ran would depend on which poll saw the button come up.
+  editor.WaitForButtonsUp();
+  return RunTool(editor, tool, buttons);
 }
 
 std::optional<Tool> RowOf(const std::array<Tool, 8>& column, int py) {

@@ -32,13 +32,13 @@ inline void PickFromMainLoop(EditorSession& session, int x, int y) {
 // A press on a tool cell read by the main loop, then the button up over the cell.
 inline void StartTool(EditorSession& session, Tool tool, int buttons = 1) {
   const auto [x, y] = EditorSession::CellCentre(tool);
-  session.script().Press(x, y, buttons).Move(x, y);
+  session.script().Press(x, y, buttons).Move(x, y, 2);
 }
 
 // From inside a running tool: the tool's pass sees the press and leaves, the main loop sees it still down.
 inline void SwitchTool(EditorSession& session, Tool tool, int buttons = 1) {
   const auto [x, y] = EditorSession::CellCentre(tool);
-  session.script().Press(x, y, buttons, 2).Move(x, y);
+  session.script().Press(x, y, buttons, 2).Move(x, y, 2);
 }
 
 // The size picker (a right click on Draw) set by a left click `size` pixels right of its centre; Draw runs

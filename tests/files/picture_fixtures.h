@@ -61,7 +61,7 @@ inline void ScriptLoad(EditorSession& session, const std::string& name, char app
 // polls next, still finds the button down and starts the cell's tool.
 inline void ClickCellFromTool(EditorSession& session, Tool tool, int buttons = 1) {
   const auto [x, y] = EditorSession::CellCentre(tool);
-  session.script().Press(x, y, buttons, 3).Move(x, y);
+  session.script().Press(x, y, buttons, 3).Move(x, y, 2);
 }
 
 // Writes a whole-screen picture as PICTURE.BSV and loads it, so the session starts from it.

@@ -71,6 +71,20 @@ TEST(MainLoop, LeftPressHighlightsTheCellAndStartsTheTool) {
   EXPECT_TRUE(session.FileExists("OOPS.BSV"));
 }
 
+TEST(MainLoop, ACellPressedForAnyTimeStartsItsTool) {
+  // However many polls the press on the cell lasts, the tool is running when the button comes up.
+  for (int press_ticks : {1, 2, 3, 4, 9}) {
+    EditorSession session;
+    session.ClickCell(Tool::Box, 1, press_ticks);
+    session.script().Drag(100, 40, 130, 60);
+    session.Rest(2);
+    session.Run();
+    EXPECT_EQ(session.screen().Pixel(1, 39), 7) << press_ticks;
+    EXPECT_EQ(session.screen().Pixel(100, 40), 15) << press_ticks;
+    EXPECT_EQ(session.screen().Pixel(130, 60), 15) << press_ticks;
+  }
+}
+
 TEST(MainLoop, KeysTypedInTheMainLoopWaitForTheNextTool) {
   EditorSession session;
   session.script().Keys("\x1b");

@@ -60,7 +60,7 @@ std::pair<int, int> EditorSession::CellCentre(Tool tool) {
 
 EditorSession& EditorSession::ClickCell(Tool tool, int buttons, int press_ticks) {
   const auto [x, y] = CellCentre(tool);
-  script_.Press(x, y, buttons, press_ticks).Move(x, y);
+  script_.Press(x, y, buttons, press_ticks).Move(x, y, 2);
   return *this;
 }
 

@@ -28,8 +28,10 @@ class EditorSession {
   EditorSession& operator=(const EditorSession&) = delete;
 
   SessionBuilder& script() { return script_; }
-  // Press and release a tool cell with a button (1 left, 2 right). While a tool runs, a press has to last
-  // two polls: the tool's panel check ends the tool on the first, the main loop finds the cell on the second.
+  // Press and release a tool cell with a button (1 left, 2 right); the pointer stays on the cell for two
+  // polls, the main loop's wait for the button to come up and the tool's first. While a tool runs, a press
+  // has to last two polls: the tool's panel check ends the tool on the first, the main loop finds the cell
+  // on the second.
   EditorSession& ClickCell(Tool tool, int buttons = 1, int press_ticks = 1);
   // The centre of a tool cell, in screen pixels.
   static std::pair<int, int> CellCentre(Tool tool);
