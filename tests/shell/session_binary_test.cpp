@@ -1,0 +1,98 @@
+// The program itself, run with a session script named by TINTOR_SESSION and no display.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/editor_session.h"
+
+namespace tintor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A directory with the program's data files, and the program run there on a script.
+class BinarySession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("tintor-binary-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const char* name : {"DEFAULT.PAL", "TOOLS.ICO"})
+      fs::copy_file(fs::path(TINTOR_DATA_DIR) / name, dir_ / name);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int Run(const fs::path& script) {
+    const std::string command = "cd '" + dir_.string() + "' && TINTOR_SESSION='" + script.string() + "' '" +
+                                TINTOR_BINARY + "' </dev/null >output.txt 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::vector<std::uint8_t> Bytes(const char* name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(BinarySession, RunsAScriptAndDumpsTheScreen) {
+  const fs::path script = dir_ / "box.txt";
+  std::ofstream(script) << "# a box on the canvas, then the screen as a BSV file\n"
+                           "keys \\s\n"
+                           "mouse 320 100 0 2\n"
+                           "mouse 18 47 1\n"
+                           "mouse 18 47 0 2\n"
+                           "mouse 200 40 1\n"
+                           "mouse 260 60 1\n"
+                           "mouse 260 60 0 2\n"
+                           "dump SCREEN.BSV\n"
+                           "text PROMPT.TXT\n"
+                           "mouse 320 100 0\n";
+  ASSERT_EQ(Run(script), 0);
+  const std::vector<std::uint8_t> dump = Bytes("SCREEN.BSV");
+  ASSERT_EQ(dump.size(), 7U + 64004U);
+  EXPECT_EQ(dump[0], 0xFD);
+  EXPECT_EQ(dump[7] | (dump[8] << 8), 2560);
+  EXPECT_EQ(dump[9] | (dump[10] << 8), 200);
+  const auto pixel = [&](int x, int y) { return dump[11 + static_cast<std::size_t>(y) * 320 + x]; };
+  EXPECT_EQ(pixel(100, 40), 15);  // the box's corners
+  EXPECT_EQ(pixel(130, 60), 15);
+  EXPECT_EQ(pixel(115, 50), 0);  // and its inside
+  EXPECT_EQ(pixel(1, 39), 7);    // the Box cell lit
+  std::ifstream text(dir_ / "PROMPT.TXT");
+  std::string row;
+  for (int n = 0; n < 24; ++n) std::getline(text, row);
+  EXPECT_EQ(row.substr(0, 11), " 79  59 Box");
+}
+
+TEST_F(BinarySession, TheExampleSessionSavesItsFilesAndExits) {
+  ASSERT_EQ(Run(fs::path(TINTOR_SOURCE_DIR) / "examples" / "demo.txt"), 0);
+  EXPECT_TRUE(fs::exists(dir_ / "demo.png"));
+  EXPECT_TRUE(fs::exists(dir_ / "CIRCLE.BSV"));
+  EXPECT_TRUE(fs::exists(dir_ / "WAVE.MRG"));
+  EXPECT_EQ(fs::file_size(dir_ / "DEMO.PAL"), 32644U);
+  for (const char* gone : {"FULL.BSV", "NOTFULL.BSV", "NFULL.BSV", "MERGE.TMP"}) {
+    EXPECT_FALSE(fs::exists(dir_ / gone)) << gone;
+  }
+}
+
+TEST_F(BinarySession, AScriptItCannotReadIsReportedWithItsLine) {
+  const fs::path script = dir_ / "bad.txt";
+  std::ofstream(script) << "mouse 320 100 0\nwiggle 3\n";
+  EXPECT_NE(Run(script), 0);
+  std::ifstream output(dir_ / "output.txt");
+  const std::string said{std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>()};
+  EXPECT_NE(said.find("line 2"), std::string::npos) << said;
+}
+
+}  // namespace
+}  // namespace tintor::testing
