@@ -83,11 +83,12 @@ RgbImage GraphicsFrame(const Display& display) {
     colours[i] = {Scale6To8(entry.red), Scale6To8(entry.green), Scale6To8(entry.blue)};
   }
   const auto shown = display.screen->ShownPixels();
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    const Rgb8 colour = colours[shown[i]];
-    image.rgb[3 * i] = colour.red;
-    image.rgb[3 * i + 1] = colour.green;
-    image.rgb[3 * i + 2] = colour.blue;
+  std::uint8_t* out = image.rgb.data();
+  for (const std::uint8_t index : shown) {
+    const Rgb8 colour = colours[index];
+    *out++ = colour.red;
+    *out++ = colour.green;
+    *out++ = colour.blue;
   }
   if (display.pointer != nullptr && display.pointer->visible) DrawPointer(image, *display.pointer);
   return image;

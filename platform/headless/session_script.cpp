@@ -304,25 +304,35 @@ SessionBuilder& SessionBuilder::Quit() {
 
 std::string SessionBuilder::ToText() const {
   std::string text;
-  if (script_.clock_seconds != 0.0) text += "clock " + FormatSeconds(script_.clock_seconds) + "\n";
+  // Appended piece by piece: GCC 12 at -O3 warns (wrongly) about " " + std::string temporaries.
+  const auto field = [&text](const std::string& value) {
+    text += ' ';
+    text += value;
+  };
+  if (script_.clock_seconds != 0.0) {
+    text += "clock";
+    field(FormatSeconds(script_.clock_seconds));
+    text += '\n';
+  }
   for (const ScriptStep& step : script_.steps) {
     text += CommandName(step.kind);
     switch (step.kind) {
       case ScriptStep::Kind::Mouse:
-        text +=
-            " " + std::to_string(step.x) + " " + std::to_string(step.y) + " " + std::to_string(step.buttons);
-        if (step.ticks != 1) text += " " + std::to_string(step.ticks);
+        field(std::to_string(step.x));
+        field(std::to_string(step.y));
+        field(std::to_string(step.buttons));
+        if (step.ticks != 1) field(std::to_string(step.ticks));
         break;
       case ScriptStep::Kind::Keys:
-        text += " " + EscapeKeys(step.text);
+        field(EscapeKeys(step.text));
         break;
       case ScriptStep::Kind::Quit:
         break;
       default:
-        text += " " + step.text;
+        field(step.text);
         break;
     }
-    text += "\n";
+    text += '\n';
   }
   return text;
 }
