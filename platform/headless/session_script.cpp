@@ -304,7 +304,6 @@ SessionBuilder& SessionBuilder::Quit() {
 
 std::string SessionBuilder::ToText() const {
   std::string text;
-  // Appended piece by piece: GCC 12 at -O3 warns (wrongly) about " " + std::string temporaries.
   const auto field = [&text](const std::string& value) {
     text += ' ';
     text += value;
