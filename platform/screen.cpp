@@ -140,61 +140,44 @@ struct Point {
   int y = 0;
 };
 
+// The midpoint method from the tip (a, 0) of an ellipse with radius a across and b down, upwards while the
+// outline is steeper than 45 degrees, as (across, down) offsets from the centre.
+std::vector<Point> ArcFromTip(std::int64_t a, std::int64_t b) {
+  const std::int64_t two_a2 = 2 * a * a;
+  const std::int64_t two_b2 = 2 * b * b;
+  std::int64_t x = a;
+  std::int64_t y = 0;
+  std::int64_t x_change = b * b * (1 - 2 * a);
+  std::int64_t y_change = a * a;
+  std::int64_t error = 0;
+  std::int64_t stopping_x = two_b2 * a;
+  std::int64_t stopping_y = 0;
+  std::vector<Point> arc;
+  while (stopping_x >= stopping_y) {
+    arc.push_back({static_cast<int>(x), static_cast<int>(y)});
+    ++y;
+    stopping_y += two_a2;
+    error += y_change;
+    y_change += two_a2;
+    if (2 * error + x_change > 0) {
+      --x;
+      stopping_x -= two_b2;
+      error += x_change;
+      x_change += two_b2;
+    }
+  }
+  return arc;
+}
+
 // The points of one quarter of an axis-parallel ellipse with radii rx, ry >= 1, relative to its centre,
 // from (rx, 0) round to (0, ry), each 8-adjacent to the next. The two halves are traced from both tips
 // towards the place where the slope is -1 (so the tips lie exactly at the radii); where they meet, any gap
 // is bridged.
 std::vector<Point> QuarterEllipse(std::int64_t rx, std::int64_t ry) {
-  std::vector<Point> steep;  // from (rx, 0) upwards while the outline is steeper than 45 degrees
-  {
-    const std::int64_t two_a2 = 2 * rx * rx;
-    const std::int64_t two_b2 = 2 * ry * ry;
-    std::int64_t x = rx;
-    std::int64_t y = 0;
-    std::int64_t x_change = ry * ry * (1 - 2 * rx);
-    std::int64_t y_change = rx * rx;
-    std::int64_t error = 0;
-    std::int64_t stopping_x = two_b2 * rx;
-    std::int64_t stopping_y = 0;
-    while (stopping_x >= stopping_y) {
-      steep.push_back({static_cast<int>(x), static_cast<int>(y)});
-      ++y;
-      stopping_y += two_a2;
-      error += y_change;
-      y_change += two_a2;
-      if (2 * error + x_change > 0) {
-        --x;
-        stopping_x -= two_b2;
-        error += x_change;
-        x_change += two_b2;
-      }
-    }
-  }
-  std::vector<Point> flat;  // from (0, ry) to the right while the outline is flatter than 45 degrees
-  {
-    const std::int64_t two_a2 = 2 * rx * rx;
-    const std::int64_t two_b2 = 2 * ry * ry;
-    std::int64_t x = 0;
-    std::int64_t y = ry;
-    std::int64_t x_change = ry * ry;
-    std::int64_t y_change = rx * rx * (1 - 2 * ry);
-    std::int64_t error = 0;
-    std::int64_t stopping_x = 0;
-    std::int64_t stopping_y = two_a2 * ry;
-    while (stopping_x <= stopping_y) {
-      flat.push_back({static_cast<int>(x), static_cast<int>(y)});
-      ++x;
-      stopping_x += two_b2;
-      error += x_change;
-      x_change += two_b2;
-      if (2 * error + y_change > 0) {
-        --y;
-        stopping_y -= two_a2;
-        error += y_change;
-        y_change += two_a2;
-      }
-    }
-  }
+  std::vector<Point> steep = ArcFromTip(rx, ry);
+  // The flat half is the steep half of the ellipse turned on its side.
+  std::vector<Point> flat = ArcFromTip(ry, rx);
+  for (Point& point : flat) std::swap(point.x, point.y);
   std::vector<Point> quarter = std::move(steep);
   for (auto it = flat.rbegin(); it != flat.rend(); ++it) {
     // Each half is 8-connected in itself, so a gap can only open where they meet; it is bridged with
