@@ -17,14 +17,8 @@ cleanup() {
 trap cleanup EXIT
 cp "$data/DEFAULT.PAL" "$data/TOOLS.ICO" "$work/"
 
-display=""
-for n in $(seq 120 180); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/virtual_display.bash"
+start_virtual_display 200 || { echo "no virtual display could be started" >&2; exit 1; }
 
 (cd "$work" && exec "$binary") &
 app_pid=$!

@@ -21,17 +21,8 @@ fail() {
   exit 1
 }
 
-# A display number nobody uses; Xvfb gives up on a taken one, so try the next few.
-for n in $(seq 130 190); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
+. "$(dirname "$0")/virtual_display.bash"
+start_virtual_display 130 || true
 [ -n "$xvfb_pid" ] || fail "no virtual display could be started"
 
 "$probe" >"$work/out.log" 2>&1 &
