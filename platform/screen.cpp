@@ -360,11 +360,14 @@ void Screen::FloodFill(double x, double y, int paint_colour, int border_colour) 
   if (!clip_.Contains(start_x, start_y) || Pixel(start_x, start_y) == border) return;
   const std::uint8_t paint = ColourIndex(paint_colour);
 
-  std::vector<bool> visited(kScreenPixels, false);
+  // One byte a pixel: far quicker to test and set than packed bits.
+  std::vector<std::uint8_t> visited(kScreenPixels, 0);
   auto open = [&](int px, int py) {
     const std::size_t i = Index(px, py);
-    return !visited[i] && pixels_[i] != border;
+    return visited[i] == 0 && pixels_[i] != border;
   };
+  std::array<std::uint8_t, kScreenWidth> paint_row{};
+  paint_row.fill(paint);
   std::vector<Point> seeds{{start_x, start_y}};
   while (!seeds.empty()) {
     const Point seed = seeds.back();
@@ -374,9 +377,11 @@ void Screen::FloodFill(double x, double y, int paint_colour, int border_colour) 
     int right = seed.x;
     while (left > clip_.x1 && open(left - 1, seed.y)) --left;
     while (right < clip_.x2 && open(right + 1, seed.y)) ++right;
-    for (int px = left; px <= right; ++px) {
-      visited[Index(px, seed.y)] = true;
-      WritePixel(px, seed.y, paint);
+    const std::size_t first = Index(left, seed.y);
+    const auto count = static_cast<std::size_t>(right - left + 1);
+    std::fill_n(visited.begin() + static_cast<std::ptrdiff_t>(first), count, std::uint8_t{1});
+    if (DrawRun(PixelRun{&pixels_[first], &frame_start_[first], &shown_[first], count}, paint_row.data())) {
+      frame_dirty_ = true;
     }
     for (const int row : {seed.y - 1, seed.y + 1}) {
       if (row < clip_.y1 || row > clip_.y2) continue;
