@@ -26,9 +26,10 @@ tintor_install_packages() {
 # What building the program needs.
 TINTOR_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
   libbenchmark-dev)
-# What the tests need besides: a virtual X display and xdotool for the window tests, ImageMagick to grab the
-# window, PC-BASIC to run MRG output, clang with its fuzzing runtime for the fuzz targets.
-TINTOR_TEST_PACKAGES=(xvfb xdotool imagemagick python3-pcbasic clang libclang-rt-14-dev)
+# What the tests need besides: a virtual X display, xdotool and python3-xlib (to close the window as a
+# window manager would) for the window tests, ImageMagick to grab the window, PC-BASIC to run MRG output,
+# clang with its fuzzing runtime for the fuzz targets.
+TINTOR_TEST_PACKAGES=(xvfb xdotool python3-xlib imagemagick python3-pcbasic clang libclang-rt-14-dev)
 
 tintor_configure_and_build() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window under a virtual X display, driven with xdotool: start, a key, a colour picked, the
 # palette editor opened with a right click and closed on the swatch, then Exit. The program must end with
-# status 0 and leave none of the view scratch files behind. Then once more, ended by SIGTERM.
+# status 0 and leave none of the view scratch files behind. Then twice more, ended by closing the window
+# and by SIGTERM.
 # Usage: editor_window.sh TINTOR16 DATA_DIR
 set -euo pipefail
 binary=$1
@@ -64,20 +65,31 @@ done
 ls "$work" | grep -qix OOPS.BSV && { echo "no tool ran, yet OOPS.BSV exists" >&2; exit 1; }
 echo "editor window session: ok"
 
-# SIGTERM, like closing the window, is a request to exit: the exit sequence runs and the status is 0.
-(cd "$work" && exec "$binary") &
-app_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^TINTOR$' | head -n 1)
-sleep 0.3
-xdotool key --window "$window" space
-for _ in $(seq 50); do ls "$work" | grep -qix NFULL.BSV && break; sleep 0.1; done
-ls "$work" | grep -qix NFULL.BSV || { echo "the editor did not start" >&2; exit 1; }
+# Closing the window, and SIGTERM, are requests to exit: the exit sequence runs and the status is 0.
+start_and_open() {
+  (cd "$work" && exec "$binary") &
+  app_pid=$!
+  window=$(timeout 20 xdotool search --sync --name '^TINTOR$' | head -n 1)
+  sleep 0.3
+  xdotool key --window "$window" space
+  for _ in $(seq 50); do ls "$work" | grep -qix NFULL.BSV && break; sleep 0.1; done
+  ls "$work" | grep -qix NFULL.BSV || { echo "the editor did not start" >&2; exit 1; }
+}
+expect_exit_sequence() {  # how the exit was asked for
+  status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || { echo "after $1 the editor ended with status $status" >&2; exit 1; }
+  for name in FULL.BSV NOTFULL.BSV NFULL.BSV; do
+    if ls "$work" | grep -qix "$name"; then echo "$name was left behind after $1" >&2; exit 1; fi
+  done
+  echo "editor window, $1: ok"
+}
+
+start_and_open
+"$(dirname "$0")/close_window.py" "$window"
+expect_exit_sequence "closing the window"
+
+start_and_open
 kill -TERM "$app_pid"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || { echo "after SIGTERM the editor ended with status $status" >&2; exit 1; }
-for name in FULL.BSV NOTFULL.BSV NFULL.BSV; do
-  if ls "$work" | grep -qix "$name"; then echo "$name was left behind after SIGTERM" >&2; exit 1; fi
-done
-echo "editor window SIGTERM: ok"
+expect_exit_sequence SIGTERM
