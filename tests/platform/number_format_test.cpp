@@ -1,9 +1,15 @@
 #include "platform/number_format.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace tintor {
 namespace {
@@ -53,6 +59,42 @@ TEST(NumberFormat, RealsNeedingMoreThanSevenDigitsUseENotation) {
       {1.5e-38F, " 1.5E-38 "},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(FormatReal(value), text) << value;
+}
+
+// GW-BASIC's PRINT, as PC-BASIC runs it, is a peer for the single-precision form: the same values
+// printed there, one a line, must read as FormatReal writes them.
+TEST(NumberFormat, RealsReadAsBasicPrintsThem) {
+  const std::vector<std::string> literals = {
+      "49.5",     "-.5",     "100",      ".1",       ".3333333",   "123456.7", "1234567",  "9999999",
+      "12345678", "1E+07",   "98765432", "-9876543", ".001234567", ".0001",    ".0000001", "1.5E-07",
+      "1E-08",    "-.00001", "65535",    "3.141593", "1E+20",      "1.25E-12", "268.5",    "-51.5"};
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tintor-print-peer-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream program(dir / "PRINT.BAS");
+    int line = 10;
+    for (const std::string& literal : literals) {
+      // A literal is single precision by its "!" suffix, or by its exponent's E.
+      const bool has_exponent = literal.find('E') != std::string::npos;
+      program << line << " PRINT " << literal << (has_exponent ? "" : "!") << "\r\n";
+      line += 10;
+    }
+    program << line << " SYSTEM\r\n";
+  }
+  const std::string command =
+      "cd '" + dir.string() +
+      "' && timeout 30 pcbasic PRINT.BAS -n -q -o=PRINT.OUT </dev/null >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << "pcbasic (python3-pcbasic) must be installed";
+  std::ifstream printed(dir / "PRINT.OUT");
+  for (const std::string& literal : literals) {
+    std::string row;
+    ASSERT_TRUE(std::getline(printed, row)) << literal;
+    if (!row.empty() && row.back() == '\r') row.pop_back();
+    const float value = std::stof(literal);
+    EXPECT_EQ(FormatReal(value), row) << literal;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
