@@ -46,10 +46,10 @@ Rgb6 UnpackPalette(std::int32_t packed) {
 // The three images of one run of pixels: the picture, its value when the frame began, and what the frame
 // shows.
 struct PixelRun {
-  std::uint8_t* pixels;
-  const std::uint8_t* frame_start;
-  std::uint8_t* shown;
-  std::size_t count;
+  std::uint8_t* pixels = nullptr;
+  const std::uint8_t* frame_start = nullptr;
+  std::uint8_t* shown = nullptr;
+  std::size_t count = 0;
 };
 
 // Pixels are combined eight at a time as one 64-bit word (every PutAction is a bitwise operation), since

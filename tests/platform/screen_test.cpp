@@ -236,11 +236,14 @@ TEST_F(ScreenTest, PutActionsCombineIndices) {
   };
   for (const PutCase& c : cases) {
     FillAll(c.screen_byte);
-    screen.PasteBlock(10, 10, SolidBlock(3, 2, c.block_byte), c.action);
-    EXPECT_EQ(screen.Pixel(10, 10), c.result) << static_cast<int>(c.action);
-    EXPECT_EQ(screen.Pixel(12, 11), c.result);
-    EXPECT_EQ(screen.Pixel(13, 11), c.screen_byte);
-    EXPECT_EQ(screen.Pixel(12, 12), c.screen_byte);
+    screen.PasteBlock(10, 10, SolidBlock(19, 2, c.block_byte), c.action);  // 19 = two words and three
+    for (int x = 10; x <= 28; ++x) {
+      EXPECT_EQ(screen.Pixel(x, 10), c.result) << static_cast<int>(c.action) << " at " << x;
+      EXPECT_EQ(screen.Pixel(x, 11), c.result) << static_cast<int>(c.action) << " at " << x;
+    }
+    EXPECT_EQ(screen.Pixel(9, 11), c.screen_byte);
+    EXPECT_EQ(screen.Pixel(29, 11), c.screen_byte);
+    EXPECT_EQ(screen.Pixel(28, 12), c.screen_byte);
   }
 }
 
