@@ -454,9 +454,11 @@ void Screen::ClearScreen() {
 }
 
 void Screen::BeginFrame() {
+  // A frame that showed a preview the picture no longer holds (a view switch there and back, an outline
+  // wiped) must be followed by one that shows the picture, even if nothing is drawn after it.
+  frame_dirty_ = shown_ != pixels_;
   frame_start_ = pixels_;
   shown_ = pixels_;
-  frame_dirty_ = false;
 }
 
 }  // namespace tintor

@@ -88,7 +88,8 @@ class Screen {
 
   // Display side: the image to present for the frame now ending, then start a new frame.
   std::span<const std::uint8_t, kScreenPixels> ShownPixels() const { return shown_; }
-  // Whether the shown image changed since the frame began (or the palette or mode did).
+  // Whether the display must show a new frame: the shown image changed since the frame began (or the
+  // palette or mode did), or the last frame showed a preview that is gone from the picture.
   bool ChangedSinceFrameStart() const { return frame_dirty_; }
   void BeginFrame();
 

@@ -543,6 +543,8 @@ TEST_F(ScreenTest, APreviewUndoneWithinAFrameIsStillShown) {
 
   screen.BeginFrame();
   EXPECT_EQ(screen.ShownPixels()[10 * kScreenWidth + 60], 0);
+  EXPECT_TRUE(screen.ChangedSinceFrameStart()) << "the frame with the outline must be followed";
+  screen.BeginFrame();
   EXPECT_FALSE(screen.ChangedSinceFrameStart());
   screen.PasteBlock(51, 1, copy, PutAction::Pset);  // writes only what is there already
   EXPECT_FALSE(screen.ChangedSinceFrameStart());
@@ -563,6 +565,23 @@ TEST_F(ScreenTest, PastedBlocksShowTheLastValueThatDifferedFromTheFrameStart) {
   screen.PasteBlock(200, 100, block, PutAction::Xor);
   screen.PasteBlock(200, 100, block, PutAction::Xor);
   EXPECT_EQ(screen.ShownPixels()[101 * kScreenWidth + 201], 0x0F);
+}
+
+TEST_F(ScreenTest, AFrameThatShowedAPreviewIsFollowedByOneThatShowsThePicture) {
+  // A view switch there and back within one frame: the shown image held the other view; the display must
+  // present once more, or the flash would stay on the screen while the program waits for input.
+  screen.BeginFrame();
+  EXPECT_FALSE(screen.ChangedSinceFrameStart());
+  const std::array<std::uint8_t, 5> lit{8, 0, 1, 0, 9};
+  const std::array<std::uint8_t, 5> dark{8, 0, 1, 0, 0};
+  screen.PasteBlock(7, 7, lit, PutAction::Pset);
+  screen.PasteBlock(7, 7, dark, PutAction::Pset);
+  EXPECT_TRUE(screen.ChangedSinceFrameStart());
+  screen.BeginFrame();
+  EXPECT_TRUE(screen.ChangedSinceFrameStart()) << "the flash was shown; the picture is not yet";
+  EXPECT_EQ(screen.ShownPixels()[7 * kScreenWidth + 7], 0);
+  screen.BeginFrame();
+  EXPECT_FALSE(screen.ChangedSinceFrameStart());
 }
 
 TEST_F(ScreenTest, DrawnFiguresShowWhatWasDrawnLast) {
