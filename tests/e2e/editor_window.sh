@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real window under a virtual X display, driven with xdotool: start, a key, a colour picked, the
-# palette editor opened with a right click and closed on the swatch, then Exit. The program must end with
+# The real window under a virtual X display, driven with xdotool: start, a key, the Box tool (the window
+# must come back to the windowed view after the tool's snapshot), a colour picked, the palette editor
+# opened with a right click and closed on the swatch, then Exit. The program must end with
 # status 0 and leave none of the view scratch files behind. Then twice more, ended by closing the window
 # and by SIGTERM.
 # Usage: editor_window.sh TINTOR16 DATA_DIR
@@ -42,8 +43,22 @@ press() {  # x y button
   sleep 0.3
 }
 
+# The colour the window shows at screen pixel (x, y), as "R,G,B".
+shown_colour() {
+  import -window "$window" "$work/frame.png"
+  convert "$work/frame.png" -format "%[fx:int(255*p{$(( (2 * $1 + 1) * WIDTH / 640 )),$(( (2 * $2 + 1) * HEIGHT / 400 ))}.r)],%[fx:int(255*p{$(( (2 * $1 + 1) * WIDTH / 640 )),$(( (2 * $2 + 1) * HEIGHT / 400 ))}.g)],%[fx:int(255*p{$(( (2 * $1 + 1) * WIDTH / 640 )),$(( (2 * $2 + 1) * HEIGHT / 400 ))}.b)]" info:
+}
+
 xdotool key --window "$window" space
 sleep 1
+# Box takes its undo snapshot through the full view and back; once the pointer rests, the window must show
+# the windowed view again (the panel's border and the canvas frame), not the flash of the full view.
+press 9 47 1
+sleep 0.5
+for place in "19 100" "50 70"; do
+  colour=$(shown_colour $place)
+  [ "$colour" = "255,255,255" ] || { echo "after a tool start the window shows $colour at $place" >&2; exit 1; }
+done
 press 108 150 1   # colour 2 from the strip
 press 145 150 3   # right click on colour 4: the palette editor
 press 55 150 1    # red up once
@@ -62,7 +77,7 @@ app_pid=""
 for name in FULL.BSV NOTFULL.BSV NFULL.BSV MERGE.TMP; do
   if ls "$work" | grep -qix "$name"; then echo "$name was left behind" >&2; exit 1; fi
 done
-ls "$work" | grep -qix OOPS.BSV && { echo "no tool ran, yet OOPS.BSV exists" >&2; exit 1; }
+ls "$work" | grep -qix OOPS.BSV || { echo "Box ran, yet OOPS.BSV is missing" >&2; exit 1; }
 echo "editor window session: ok"
 
 # Closing the window, and SIGTERM, are requests to exit: the exit sequence runs and the status is 0.
