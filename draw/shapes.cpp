@@ -6,12 +6,11 @@
 #include "draw/undo.h"
 #include "platform/rounding.h"
 #include "shell/tool_loop.h"
+#include "shell/view_toggle.h"
 
 namespace tintor {
 
 namespace {
-
-using namespace layout;
 
 struct Anchor {
   int x = 0;
@@ -63,23 +62,6 @@ constexpr Shape kBox{"Box", BoxFigure, StatusWhileDragging::Anywhere};
 constexpr Shape kCircle{"Circle", CircleFigure, StatusWhileDragging::OverCanvas};
 constexpr Shape kLine{"Line", LineFigure, StatusWhileDragging::OverCanvas};
 
-// Where the background copy of the view goes back.
-void PasteBackground(Editor& editor) {
-  if (editor.ViewFlag == View::Windowed) {
-    editor.screen().PasteBlock(kCanvasX1, kCanvasY1, editor.BlockBuffer, PutAction::Pset);
-  } else {
-    editor.screen().PasteBlock(0, 0, editor.BlockBuffer, PutAction::Pset);
-  }
-}
-
-void CaptureBackground(Editor& editor) {
-  if (editor.ViewFlag == View::Windowed) {
-    editor.screen().CaptureBlock(kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2, editor.BlockBuffer);
-  } else {
-    editor.screen().CaptureBlock(0, 0, kScreenWidth - 1, kScreenHeight - 1, editor.BlockBuffer);
-  }
-}
-
 void DragStatusLine(Editor& editor, const Shape& shape) {
   if (editor.ViewFlag != View::Windowed) return;
   if (shape.status == StatusWhileDragging::Anywhere || OverCanvas(editor.Px(), editor.Py())) {
@@ -92,13 +74,13 @@ void DragStatusLine(Editor& editor, const Shape& shape) {
 void Drag(Editor& editor, const Shape& shape) {
   const Anchor anchor = AnchorAtPointer(editor);
   editor.HidePointer();
-  CaptureBackground(editor);
+  CaptureViewCopy(editor);
   editor.ShowPointer();
   do {
     editor.ReadMouse();
     DragStatusLine(editor, shape);
     editor.HidePointer();
-    PasteBackground(editor);
+    PasteViewCopy(editor);
     shape.figure(editor, anchor);
     editor.ShowPointer();
   } while (editor.Buttons() == 1);
@@ -107,7 +89,7 @@ void Drag(Editor& editor, const Shape& shape) {
 // Takes away everything drawn since the last drag began.
 void Restore(Editor& editor) {
   editor.HidePointer();
-  PasteBackground(editor);
+  PasteViewCopy(editor);
   editor.ShowPointer();
 }
 

@@ -53,24 +53,11 @@ bool InsideCanvasBounds(int x, int y) {
   return x < kCanvasX2 + 1 && y < kCanvasY2 + 1;
 }
 
-// The snapshot the flickering outline is wiped with: the canvas block, or the whole picture in the full view.
-void TakeSnapshot(Editor& editor) {
-  if (editor.ViewFlag == View::Windowed) {
-    editor.screen().CaptureBlock(kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2, editor.BlockBuffer);
-  } else {
-    editor.screen().CaptureBlock(0, 0, kScreenWidth - 1, kScreenHeight - 1, editor.BlockBuffer);
-  }
-}
-
+// The outline is drawn and wiped at once by the view's copy: it only flickers on the display.
 void FlashOutline(Editor& editor, const Corners& corners) {
-  Screen& screen = editor.screen();
   editor.HidePointer();
-  screen.DrawBox(corners.x1, corners.y1, corners.x2, corners.y2, kOutlineColour);
-  if (editor.ViewFlag == View::Windowed) {
-    screen.PasteBlock(kCanvasX1, kCanvasY1, editor.BlockBuffer, PutAction::Pset);
-  } else {
-    screen.PasteBlock(0, 0, editor.BlockBuffer, PutAction::Pset);
-  }
+  editor.screen().DrawBox(corners.x1, corners.y1, corners.x2, corners.y2, kOutlineColour);
+  PasteViewCopy(editor);
   editor.ShowPointer();
 }
 
@@ -82,7 +69,7 @@ std::optional<SaveRectangle> ChooseRectangle(Editor& editor, Corners& corners, c
   corners.x1 = ClampColumn(editor, RoundHalfEven(editor.Px()));
   corners.y1 = editor.Py();
   editor.HidePointer();
-  TakeSnapshot(editor);
+  CaptureViewCopy(editor);
   editor.ShowPointer();
   bool far_corner_set = false;
   while (true) {

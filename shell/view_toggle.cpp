@@ -12,6 +12,24 @@ void LoadAndPaste(Editor& editor, const char* name, int x, int y) {
   editor.screen().PasteBlock(x, y, editor.BlockBuffer, PutAction::Pset);
 }
 
+void CaptureViewCopy(Editor& editor) {
+  using namespace layout;
+  if (editor.ViewFlag == View::Windowed) {
+    editor.screen().CaptureBlock(kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2, editor.BlockBuffer);
+  } else {
+    editor.screen().CaptureBlock(0, 0, kScreenWidth - 1, kScreenHeight - 1, editor.BlockBuffer);
+  }
+}
+
+void PasteViewCopy(Editor& editor) {
+  using namespace layout;
+  if (editor.ViewFlag == View::Windowed) {
+    editor.screen().PasteBlock(kCanvasX1, kCanvasY1, editor.BlockBuffer, PutAction::Pset);
+  } else {
+    editor.screen().PasteBlock(0, 0, editor.BlockBuffer, PutAction::Pset);
+  }
+}
+
 namespace {
 
 using namespace layout;

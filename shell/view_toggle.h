@@ -20,4 +20,10 @@ void SaveScratch(Editor& editor, const char* name, int x1, int y1, int x2, int y
 // Read a scratch (or any BSV) file into the BlockBuffer and paste it with PSET.
 void LoadAndPaste(Editor& editor, const char* name, int x, int y);
 
+// The copy of the picture a preview is wiped with: the canvas block in the windowed view, the whole screen
+// in the full view, taken into the BlockBuffer; and its paste (PSET) back at the place the view at the time
+// of the paste gives it, (51, 1) or (0, 0), whatever block the buffer holds.
+void CaptureViewCopy(Editor& editor);
+void PasteViewCopy(Editor& editor);
+
 }  // namespace tintor
