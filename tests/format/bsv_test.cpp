@@ -7,21 +7,12 @@
 
 #include "files/bsv_format.h"
 #include "files/image_block.h"
+#include "tests/support/bsv_fixtures.h"
 
 namespace tintor {
 namespace {
 
-// The rectangle (10, 20)-(12, 21) saved as a picture: 3 x 2 pixels.
-constexpr std::array<std::uint8_t, 17> kThreeByTwoFile = {
-    0xFD,              // marker
-    0x40, 0x9C,        // segment
-    0x00, 0x00,        // offset
-    0x0A, 0x00,        // length: 10 data bytes
-    0x18, 0x00,        // width word: 3 pixels x 8
-    0x02, 0x00,        // height word: 2 rows
-    0x01, 0x02, 0x03,  // row 20
-    0x04, 0x05, 0xFF,  // row 21
-};
+using fixtures::kThreeByTwoFile;
 
 TEST(BsvHeader, EncodesMarkerSegmentOffsetAndLength) {
   const std::array<std::uint8_t, kBsvHeaderBytes> header = EncodeBsvHeader(10);

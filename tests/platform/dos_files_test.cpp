@@ -20,6 +20,7 @@
 
 #include "files/image_block.h"
 #include "platform/basic_error.h"
+#include "tests/support/bsv_fixtures.h"
 
 namespace tintor {
 namespace {
@@ -28,16 +29,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 // The rectangle (10, 20)-(12, 21) saved as a picture.
-const Bytes kThreeByTwoFile = {
-    0xFD,              // marker
-    0x40, 0x9C,        // segment
-    0x00, 0x00,        // offset
-    0x0A, 0x00,        // length: 10 data bytes
-    0x18, 0x00,        // width word: 3 pixels x 8
-    0x02, 0x00,        // height word: 2 rows
-    0x01, 0x02, 0x03,  // row 20
-    0x04, 0x05, 0xFF,  // row 21
-};
+const Bytes kThreeByTwoFile(fixtures::kThreeByTwoFile.begin(), fixtures::kThreeByTwoFile.end());
 
 Bytes ReadHostFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
