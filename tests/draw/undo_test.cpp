@@ -36,6 +36,15 @@ void ShowTheWholePicture(EditorSession& session) {
   session.script().Move(200, 60);
 }
 
+// A picture inside and outside the canvas, erased and brought back.
+void EraseThePictureThenUndo(EditorSession& session) {
+  DrawInsideAndOutsideTheCanvas(session);
+  SwitchTool(session, Tool::EraseScreen);
+  Confirm(session);
+  StartTool(session, Tool::Undo);
+  Confirm(session);
+}
+
 TEST(EraseScreen, ClearsTheWholePictureAndKeepsItForTheFullView) {
   EditorSession session;
   DrawInsideAndOutsideTheCanvas(session);
@@ -54,11 +63,7 @@ TEST(EraseScreen, ClearsTheWholePictureAndKeepsItForTheFullView) {
 
 TEST(Undo, BringsBackTheErasedPictureOutsideTheCanvasToo) {
   EditorSession session;
-  DrawInsideAndOutsideTheCanvas(session);
-  SwitchTool(session, Tool::EraseScreen);
-  Confirm(session);
-  StartTool(session, Tool::Undo);
-  Confirm(session);
+  EraseThePictureThenUndo(session);
   session.Rest();
   ShowTheWholePicture(session);
   session.Run();
@@ -68,11 +73,7 @@ TEST(Undo, BringsBackTheErasedPictureOutsideTheCanvasToo) {
 
 TEST(Undo, RewritesFullBsvAndLeavesTheWindowedView) {
   EditorSession session;
-  DrawInsideAndOutsideTheCanvas(session);
-  SwitchTool(session, Tool::EraseScreen);
-  Confirm(session);
-  StartTool(session, Tool::Undo);
-  Confirm(session);
+  EraseThePictureThenUndo(session);
   session.Rest();
   session.Run();
   EXPECT_EQ(session.editor().ViewFlag, View::Windowed);
