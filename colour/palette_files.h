@@ -7,7 +7,6 @@
 namespace tintor {
 
 inline constexpr const char* kDefaultPaletteFile = "DEFAULT.PAL";
-inline constexpr int kPaletteRecordBytes = 128;
 
 // Reads records 1..256 of a PAL file into the table (bytes past the end read as 0; a missing file is
 // created empty by the opening) and closes it.

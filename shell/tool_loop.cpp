@@ -30,16 +30,10 @@ PanelResult PanelCheck(Editor& editor) {
   }
   return PanelResult::Stay;
 }
-
-bool ToggleIfAsked(Editor& editor, const std::string& key) {
-  if (key != "\x1b" && editor.Buttons() != 4) return false;
+void EscOrMiddleToggle(Editor& editor) {
+  if (editor.services.ReadKey() != "\x1b" && editor.Buttons() != 4) return;
   ViewToggle(editor);
   if (editor.ViewFlag == View::Windowed) editor.ClipToCanvas();
-  return true;
-}
-
-bool EscOrMiddleToggle(Editor& editor) {
-  return ToggleIfAsked(editor, editor.services.ReadKey());
 }
 
 bool ActsHere(const Editor& editor) {

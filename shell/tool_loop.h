@@ -20,10 +20,8 @@ enum class PanelResult { Stay, Leave };
 PanelResult PanelCheck(Editor& editor);
 
 // Esc read now, or the middle button alone in the last MouseState: switch views, and clip to the canvas again
-// when back in the windowed view. Returns whether the view was switched.
-bool EscOrMiddleToggle(Editor& editor);
-// The same with a key already read.
-bool ToggleIfAsked(Editor& editor, const std::string& key);
+// when back in the windowed view.
+void EscOrMiddleToggle(Editor& editor);
 
 // True when the tool acts in this pass: over the canvas in the windowed view, or anywhere in the full view.
 bool ActsHere(const Editor& editor);
