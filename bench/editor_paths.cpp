@@ -12,22 +12,21 @@
 #include <fstream>
 #include <vector>
 
+#include "editor/program.h"
+#include "editor/view_toggle.h"
 #include "platform/frame.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/mouse2/mouse2.h"
-#include "platform/screen_services.h"
-#include "shell/editor.h"
-#include "shell/view_toggle.h"
 
 namespace tintor {
 namespace {
 
 struct Bench {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "tintor-bench";
-  HeadlessBackend backend{SessionScript{}, dir};
-  ScreenServices services{backend, (std::filesystem::create_directories(dir), dir)};
-  MouseDriver mouse{backend};
-  Editor editor{services, mouse};
+  Program program{std::make_unique<HeadlessBackend>(SessionScript{}, dir),
+                  (std::filesystem::create_directories(dir), dir)};
+  ScreenServices& services = program.services();
+  MouseDriver& mouse = program.mouse();
+  Editor& editor = program.editor();
   Bench() {
     services.EnterGraphicsScreen();
     SaveScratch(editor, kFullFile, 0, 0, 319, 199);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "files/image_block.h"
+#include "format/image_block.h"
 #include "platform/dos_files.h"
 #include "platform/screen.h"
 

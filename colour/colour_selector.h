@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/editor.h"
+#include "editor/editor.h"
 
 namespace tintor {
 

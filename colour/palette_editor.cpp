@@ -4,7 +4,8 @@
 
 #include "colour/colour_selector.h"
 #include "colour/palette_files.h"
-#include "shell/prompts.h"
+#include "editor/prompts.h"
+#include "editor/scratch_files.h"
 
 namespace tintor {
 

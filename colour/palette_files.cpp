@@ -1,6 +1,6 @@
 #include "colour/palette_files.h"
 
-#include "shell/prompts.h"
+#include "editor/prompts.h"
 
 namespace tintor {
 

@@ -2,11 +2,9 @@
 
 #include <string_view>
 
-#include "shell/editor.h"
+#include "editor/editor.h"
 
 namespace tintor {
-
-inline constexpr const char* kDefaultPaletteFile = "DEFAULT.PAL";
 
 // Reads records 1..256 of a PAL file into the table (bytes past the end read as 0; a missing file is
 // created empty by the opening) and closes it.

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/little_endian.h"
+#include "platform/screen.h"
 
 namespace tintor {
 namespace {
@@ -97,14 +97,6 @@ PaletteTable DefaultPalette() {
     }
   }
   return table;
-}
-
-std::vector<std::uint8_t> EncodePalFile(const PaletteTable& table) {
-  std::vector<std::uint8_t> bytes(kPalFileBytes, 0);
-  for (std::size_t n = 0; n < table.size(); ++n) {
-    WriteLe32(bytes, n * kPalRecordBytes, static_cast<std::uint32_t>(table[n]));
-  }
-  return bytes;
 }
 
 }  // namespace tintor

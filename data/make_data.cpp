@@ -13,6 +13,7 @@
 
 #include "data/default_palette.h"
 #include "data/tool_panel.h"
+#include "format/pal_format.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "files/bsv_format.h"
-#include "files/image_block.h"
+#include "format/bsv_format.h"
+#include "format/image_block.h"
 
 namespace tintor {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "colour/colour_selector.h"
 #include "draw/undo.h"
-#include "shell/prompts.h"
-#include "shell/tool_loop.h"
-#include "shell/view_toggle.h"
+#include "editor/prompts.h"
+#include "editor/view_toggle.h"
+#include "tools/tool_loop.h"
 
 namespace tintor {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "draw/undo.h"
+#include "editor/pointer_shapes.h"
 #include "platform/rounding.h"
-#include "shell/pointer_shapes.h"
-#include "shell/tool_loop.h"
+#include "tools/tool_loop.h"
 
 namespace tintor {
 

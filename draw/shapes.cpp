@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "draw/undo.h"
+#include "editor/view_toggle.h"
 #include "platform/rounding.h"
-#include "shell/tool_loop.h"
-#include "shell/view_toggle.h"
+#include "tools/tool_loop.h"
 
 namespace tintor {
 

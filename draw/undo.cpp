@@ -1,8 +1,9 @@
 #include "draw/undo.h"
 
 #include "colour/colour_selector.h"
-#include "shell/prompts.h"
-#include "shell/view_toggle.h"
+#include "editor/prompts.h"
+#include "editor/scratch_files.h"
+#include "editor/view_toggle.h"
 
 namespace tintor {
 

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "shell/editor.h"
+#include "editor/editor.h"
 
 namespace tintor {
-
-inline constexpr const char* kOopsFile = "OOPS.BSV";
-inline constexpr const char* kOopsFullFile = "OOPSF.BSV";
 
 // The one level of undo, taken first by every tool that changes the picture (in the windowed view): the
 // canvas to OOPS.BSV, the whole picture to OOPSF.BSV. Leaves the windowed view, no clip, and the canvas

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "colour/palette_files.h"
-#include "shell/prompts.h"
-#include "shell/view_toggle.h"
+#include "editor/prompts.h"
+#include "editor/view_toggle.h"
 
 namespace tintor {
 

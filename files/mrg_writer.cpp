@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/exit_sequence.h"
-#include "shell/view_toggle.h"
+#include "editor/scratch_files.h"
+#include "editor/view_toggle.h"
 
 namespace tintor {
 

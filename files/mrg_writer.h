@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "shell/editor.h"
+#include "editor/editor.h"
 
 namespace tintor {
 

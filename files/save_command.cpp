@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "colour/palette_files.h"
+#include "editor/view_toggle.h"
 #include "files/mrg_writer.h"
 #include "platform/rounding.h"
-#include "shell/tool_loop.h"
-#include "shell/view_toggle.h"
+#include "tools/tool_loop.h"
 
 namespace tintor {
 

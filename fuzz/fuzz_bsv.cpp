@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "files/image_block.h"
+#include "format/image_block.h"
 #include "platform/basic_error.h"
 #include "platform/dos_files.h"
 

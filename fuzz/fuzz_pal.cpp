@@ -13,7 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path dir = [] {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / ("tintor-fuzz-pal-" + std::to_string(getpid()));
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tintor-fuzz-pal-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     return path;
   }();

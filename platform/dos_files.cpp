@@ -17,9 +17,9 @@
 #include <variant>
 #include <vector>
 
-#include "files/bsv_format.h"
+#include "format/bsv_format.h"
+#include "format/little_endian.h"
 #include "platform/basic_error.h"
-#include "platform/little_endian.h"
 #include "platform/number_format.h"
 
 namespace tintor {

@@ -22,6 +22,8 @@ struct RgbImage {
 RgbImage ComposeFrame(const Display& display);
 
 // 6-bit component to 8 bits (0 -> 0, 63 -> 255).
-constexpr std::uint8_t Scale6To8(std::uint8_t c) { return static_cast<std::uint8_t>((c * 255 + 31) / 63); }
+constexpr std::uint8_t Scale6To8(std::uint8_t c) {
+  return static_cast<std::uint8_t>((c * 255 + 31) / 63);
+}
 
 }  // namespace tintor

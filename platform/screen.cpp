@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/image_block.h"
+#include "format/image_block.h"
 #include "platform/basic_error.h"
 #include "platform/rounding.h"
 

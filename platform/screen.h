@@ -5,15 +5,13 @@
 #include <cstdint>
 #include <span>
 
+#include "format/pal_format.h"
+
 namespace tintor {
 
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 200;
 inline constexpr std::size_t kScreenPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
-
-// Packed palette value: red + 256 * green + 65536 * blue, components 0..63; -1 leaves an entry unchanged.
-using PaletteTable = std::array<std::int32_t, 256>;
-inline constexpr std::int32_t kPaletteUnchanged = -1;
 
 // How a pasted block byte s combines with the screen byte d.
 enum class PutAction { Pset, Preset, And, Or, Xor };
@@ -107,10 +105,5 @@ class Screen {
   bool graphics_mode_ = false;
   bool frame_dirty_ = true;
 };
-
-// Packing and unpacking of palette values.
-constexpr std::int32_t PackPalette(int red, int green, int blue) {
-  return red + 256 * green + 65536 * blue;
-}
 
 }  // namespace tintor

@@ -1,8 +1,8 @@
 #include "shell/error_handler.h"
 
+#include "editor/prompts.h"
+#include "editor/view_toggle.h"
 #include "platform/basic_error.h"
-#include "shell/prompts.h"
-#include "shell/view_toggle.h"
 
 namespace tintor {
 

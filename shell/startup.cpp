@@ -2,9 +2,10 @@
 
 #include "colour/colour_selector.h"
 #include "colour/palette_files.h"
-#include "shell/pointer_shapes.h"
-#include "shell/prompts.h"
-#include "shell/view_toggle.h"
+#include "editor/pointer_shapes.h"
+#include "editor/prompts.h"
+#include "editor/scratch_files.h"
+#include "editor/view_toggle.h"
 
 namespace tintor {
 

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "shell/editor.h"
+#include "editor/editor.h"
 
 namespace tintor {
-
-inline constexpr const char* kToolsFile = "TOOLS.ICO";
 
 // On the text screen as the program finds it: the welcome lines, then a key (discarded).
 void ShowWelcome(Editor& editor);

@@ -6,15 +6,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "editor/program.h"
 #include "platform/basic_error.h"
 #include "platform/exit_signals.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/mouse2/mouse2.h"
-#include "platform/screen_services.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/dispatcher.h"
-#include "shell/editor.h"
 
 namespace {
 
@@ -40,12 +39,9 @@ int RunProgram() {
   std::unique_ptr<Backend> backend = OpenBackend(directory);
   if (!backend) return EXIT_FAILURE;
   InstallExitSignals();
-  ScreenServices services(*backend, directory);
-  MouseDriver mouse(*backend);
-  Editor editor(services, mouse);
-  backend->Attach(Display{&services.screen, &services.text, &mouse.View()});
+  Program program(std::move(backend), directory);
   try {
-    RunTintor(editor);
+    RunTintor(program.editor());
   } catch (const SessionEnded&) {
     // The script ran out: the session ends where the program stands.
   }

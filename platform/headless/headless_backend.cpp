@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "files/bsv_format.h"
-#include "files/image_block.h"
+#include "format/bsv_format.h"
+#include "format/image_block.h"
+#include "format/pal_format.h"
 #include "platform/basic_error.h"
 #include "platform/exit_signals.h"
 #include "platform/frame.h"
-#include "platform/little_endian.h"
 #include "platform/screen.h"
 #include "platform/text_area.h"
 
@@ -23,7 +23,6 @@ namespace {
 
 constexpr double kSecondsPerTick = 0.001;
 constexpr double kSecondsPerDay = 86400.0;
-constexpr std::size_t kPaletteRecordBytes = 128;
 constexpr int kTextFileColumns = TextArea::kGraphicsColumns;
 
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
@@ -44,13 +43,12 @@ void WriteDump(const std::filesystem::path& path, const Screen& screen) {
 }
 
 void WritePalette(const std::filesystem::path& path, const Screen& screen) {
-  std::vector<std::uint8_t> bytes(255 * kPaletteRecordBytes + 4);
-  for (std::size_t n = 0; n < 256; ++n) {
+  PaletteTable table{};
+  for (std::size_t n = 0; n < table.size(); ++n) {
     const Rgb6 entry = screen.Palette()[n];
-    WriteLe32(bytes, n * kPaletteRecordBytes,
-              static_cast<std::uint32_t>(PackPalette(entry.red, entry.green, entry.blue)));
+    table[n] = PackPalette(entry.red, entry.green, entry.blue);
   }
-  WriteBytes(path, bytes);
+  WriteBytes(path, EncodePalFile(table));
 }
 
 // The 40-column grid of the editor's screen; on the 80-column text screen all 80 columns.

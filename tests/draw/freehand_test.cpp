@@ -2,7 +2,7 @@
 // shapes, and where each tool reads Esc.
 #include <gtest/gtest.h>
 
-#include "shell/pointer_shapes.h"
+#include "editor/pointer_shapes.h"
 #include "tests/draw/draw_session.h"
 
 namespace tintor::testing {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "files/bsv_format.h"
+#include "format/bsv_format.h"
 #include "tests/draw/draw_session.h"
 
 namespace tintor::testing {

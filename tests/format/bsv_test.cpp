@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "files/bsv_format.h"
-#include "files/image_block.h"
+#include "format/bsv_format.h"
+#include "format/image_block.h"
 #include "tests/support/bsv_fixtures.h"
 
 namespace tintor {

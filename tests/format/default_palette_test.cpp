@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/little_endian.h"
+#include "format/little_endian.h"
 #include "platform/screen.h"
 
 namespace tintor {

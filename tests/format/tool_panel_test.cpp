@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "files/bsv_format.h"
-#include "files/image_block.h"
+#include "format/bsv_format.h"
+#include "format/image_block.h"
 #include "platform/screen.h"
 
 namespace tintor {

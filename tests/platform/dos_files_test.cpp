@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "files/image_block.h"
+#include "format/image_block.h"
 #include "platform/basic_error.h"
 #include "tests/support/bsv_fixtures.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/image_block.h"
+#include "format/image_block.h"
 #include "platform/basic_error.h"
 
 namespace tintor {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/basic_error.h"
+#include "platform/headless/headless_backend.h"
 #include "shell/dispatcher.h"
 
 namespace tintor::testing {
@@ -45,10 +46,7 @@ EditorSession::EditorSession(Welcome welcome) : dir_(MakeTempDirectory()) {
 }
 
 EditorSession::~EditorSession() {
-  editor_.reset();
-  mouse_.reset();
-  services_.reset();
-  backend_.reset();
+  program_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
 }
@@ -70,24 +68,20 @@ EditorSession& EditorSession::Rest(int ticks) {
 }
 
 void EditorSession::Run() {
-  backend_ = std::make_unique<HeadlessBackend>(script_.Script(), dir_);
-  services_ = std::make_unique<ScreenServices>(*backend_, dir_);
-  mouse_ = std::make_unique<MouseDriver>(*backend_);
-  editor_ = std::make_unique<Editor>(*services_, *mouse_);
-  backend_->Attach(Display{&services_->screen, &services_->text, &mouse_->View()});
-  editor_->on_main_loop_poll = [this] {
+  program_ = std::make_unique<Program>(std::make_unique<HeadlessBackend>(script_.Script(), dir_), dir_);
+  program_->editor().on_main_loop_poll = [this] {
     ++main_loop_polls_;
-    if (mouse_->Counter() != 0) ++unbalanced_polls_;
+    if (program_->mouse().Counter() != 0) ++unbalanced_polls_;
   };
   try {
-    RunTintor(*editor_);
+    RunTintor(program_->editor());
     ended_ = true;
   } catch (const SessionEnded&) {
   }
 }
 
 std::string EditorSession::PromptRow(int row) const {
-  std::string text = services_->text.RowText(row);
+  std::string text = program_->services().text.RowText(row);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
   return text;
 }

@@ -7,9 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/headless_backend.h"
+#include "editor/program.h"
 #include "platform/headless/session_script.h"
-#include "shell/editor.h"
 #include "shell/main_loop.h"
 
 namespace tintor::testing {
@@ -41,9 +40,9 @@ class EditorSession {
   void Run();
   bool Ended() const { return ended_; }  // the program finished (exit sequence), not just the script
 
-  Editor& editor() { return *editor_; }
-  Screen& screen() { return services_->screen; }
-  MouseDriver& mouse() { return *mouse_; }
+  Editor& editor() { return program_->editor(); }
+  Screen& screen() { return program_->services().screen; }
+  MouseDriver& mouse() { return program_->mouse(); }
   const std::filesystem::path& dir() const { return dir_; }
 
   std::string PromptRow(int row) const;  // text row 24 or 25, trailing blanks removed
@@ -58,10 +57,7 @@ class EditorSession {
  private:
   std::filesystem::path dir_;
   SessionBuilder script_;
-  std::unique_ptr<HeadlessBackend> backend_;
-  std::unique_ptr<ScreenServices> services_;
-  std::unique_ptr<MouseDriver> mouse_;
-  std::unique_ptr<Editor> editor_;
+  std::unique_ptr<Program> program_;
   bool ended_ = false;
   int unbalanced_polls_ = 0;
   int main_loop_polls_ = 0;

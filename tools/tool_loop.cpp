@@ -1,7 +1,7 @@
-#include "shell/tool_loop.h"
+#include "tools/tool_loop.h"
 
 #include "colour/colour_selector.h"
-#include "shell/view_toggle.h"
+#include "editor/view_toggle.h"
 
 namespace tintor {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "files/image_block.h"
+#include "format/image_block.h"
 #include "platform/mouse2/mouse2.h"
 #include "platform/screen_services.h"
 

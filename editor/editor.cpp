@@ -1,4 +1,4 @@
-#include "shell/editor.h"
+#include "editor/editor.h"
 
 namespace tintor {
 

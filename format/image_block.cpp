@@ -1,6 +1,6 @@
-#include "files/image_block.h"
+#include "format/image_block.h"
 
-#include "platform/little_endian.h"
+#include "format/little_endian.h"
 
 namespace tintor {
 

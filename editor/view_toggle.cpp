@@ -1,4 +1,4 @@
-#include "shell/view_toggle.h"
+#include "editor/view_toggle.h"
 
 namespace tintor {
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "shell/editor.h"
+#include "editor/editor.h"
+#include "editor/scratch_files.h"
 
 namespace tintor {
 
@@ -9,11 +10,6 @@ namespace tintor {
 // picture after a switch to the full view, the canvas block after a switch back). ViewFlag changes only
 // after the last file step, so a failed switch leaves it as it was.
 void ViewToggle(Editor& editor);
-
-// Scratch files of the views.
-inline constexpr const char* kFullFile = "FULL.BSV";
-inline constexpr const char* kNotFullFile = "NOTFULL.BSV";
-inline constexpr const char* kNFullFile = "NFULL.BSV";
 
 // Capture a rectangle into the BlockBuffer and write all 64,004 bytes of it to a scratch file.
 void SaveScratch(Editor& editor, const char* name, int x1, int y1, int x2, int y2);

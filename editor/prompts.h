@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/editor.h"
+#include "editor/editor.h"
 
 namespace tintor {
 

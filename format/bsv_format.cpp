@@ -1,6 +1,6 @@
-#include "files/bsv_format.h"
+#include "format/bsv_format.h"
 
-#include "platform/little_endian.h"
+#include "format/little_endian.h"
 
 namespace tintor {
 

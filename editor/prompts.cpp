@@ -1,4 +1,4 @@
-#include "shell/prompts.h"
+#include "editor/prompts.h"
 
 namespace tintor {
 

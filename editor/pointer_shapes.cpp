@@ -1,4 +1,4 @@
-#include "shell/pointer_shapes.h"
+#include "editor/pointer_shapes.h"
 
 namespace tintor {
 

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace tintor {
+
+// The files the editor keeps in the current directory beside the user's pictures.
+
+// Read at start-up: the palette and the panel picture.
+inline constexpr const char* kDefaultPaletteFile = "DEFAULT.PAL";
+inline constexpr const char* kToolsFile = "TOOLS.ICO";
+
+// The views: the whole picture while the windowed view is shown, the panel screen while the full view is
+// shown, and the canvas block that every switch passes through.
+inline constexpr const char* kFullFile = "FULL.BSV";
+inline constexpr const char* kNotFullFile = "NOTFULL.BSV";
+inline constexpr const char* kNFullFile = "NFULL.BSV";
+
+// The one level of undo: the canvas and the whole picture as the last picture-changing tool found them.
+// They outlast the run.
+inline constexpr const char* kOopsFile = "OOPS.BSV";
+inline constexpr const char* kOopsFullFile = "OOPSF.BSV";
+
+// The zoom region between its choice and its write-back.
+inline constexpr const char* kZoomFile = "ZOOM.BSV";
+
+// The MRG writer's statements before they get the name the user chooses.
+inline constexpr const char* kMergeFile = "MERGE.TMP";
+
+}  // namespace tintor
