@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "format/palette_levels.h"
 #include "platform/backend.h"
 
 namespace tintor {
@@ -20,10 +21,5 @@ struct RgbImage {
 // scaled to 8 bits) with the pointer drawn on top (320x200); in text mode the 80x25 character screen
 // (640x200).
 RgbImage ComposeFrame(const Display& display);
-
-// 6-bit component to 8 bits (0 -> 0, 63 -> 255).
-constexpr std::uint8_t Scale6To8(std::uint8_t c) {
-  return static_cast<std::uint8_t>((c * 255 + 31) / 63);
-}
 
 }  // namespace tintor
