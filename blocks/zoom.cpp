@@ -9,6 +9,7 @@
 #include "editor/view_toggle.h"
 #include "platform/rounding.h"
 #include "tools/pointer_stand_in.h"
+#include "tools/tool_loop.h"
 #include "tools/undo_snapshot.h"
 
 namespace tintor {
@@ -65,10 +66,12 @@ void SelectorPress(Editor& editor) {
   editor.ClipToCanvas();
 }
 
-// After a switch to the full view the whole screen is the view copy the frame is wiped with.
-void SwitchView(Editor& editor) {
-  ViewToggle(editor);
-  if (Windowed(editor)) return;
+// Esc or the middle button switches the view; after a switch to the full view the whole screen is the view
+// copy the frame is wiped with.
+void SwitchViewOnEscOrMiddle(Editor& editor) {
+  const View before = editor.ViewFlag;
+  EscOrMiddleToggle(editor);
+  if (editor.ViewFlag == before || Windowed(editor)) return;
   editor.HidePointer();
   CaptureViewCopy(editor);
   editor.ShowPointer();
@@ -95,7 +98,7 @@ std::optional<Region> PlaceFrame(Editor& editor) {
       }
       if (OnSelectorStrip(editor.Px(), editor.Py()) && buttons != 0) SelectorPress(editor);
     }
-    if (editor.services.ReadKey() == "\x1b" || buttons == 4) SwitchView(editor);
+    SwitchViewOnEscOrMiddle(editor);
     // Tested in the view as it is now: a switch in this pass must not take a region the view no longer
     // shows.
     if (buttons == 1 && RegionFits(editor, region)) return region;
@@ -164,8 +167,10 @@ void PaintCell(Editor& editor) {
 }
 
 // Editing until a left click on the small copy. No key is read, the view stays and the panel is out of
-// reach; the selector and its page arrows work.
+// reach; the selector and its page arrows work. The press that placed the frame is not an edit: held on,
+// it would paint whichever cell lies under the place it was made.
 void Edit(Editor& editor) {
+  editor.WaitForLeftUp();
   while (true) {
     editor.ShowPointer();
     editor.ReadMouse();

@@ -113,6 +113,21 @@ TEST(Zoom, TheRegionShowsEnlargedAndAsASmallCopy) {
   EXPECT_TRUE(session.mouse().Visible());
 }
 
+// The press that places the frame lies over the grid once the enlargement is up; however long it is held,
+// it paints no cell. The next press does.
+TEST(Zoom, ThePressThatPlacesTheFramePaintsNoCell) {
+  EditorSession session;
+  StartFromPicture(session, Pattern);
+  session.ClickCell(Tool::Zoom);
+  session.script().Press(kX1, kY1, 1, 4).Move(kX1, kY1);
+  session.Run();
+  for (int i = 0; i < 29; ++i) {
+    for (int j = 0; j < 19; ++j) {
+      ASSERT_EQ(session.screen().Pixel(51 + i, 1 + j), Pattern(kX1 + i, kY1 + j)) << i << "," << j;
+    }
+  }
+}
+
 // The cell under the rounded pointer; where a row's last pixel row lies under the next row, the lower one.
 // Presses in the editing area's margins find no cell and change nothing.
 TEST(Zoom, WhichCellAPressEdits) {
