@@ -7,10 +7,6 @@
 namespace tintor::testing {
 namespace {
 
-void ClickAt(EditorSession& session, int x, int y, int buttons = 1) {
-  session.script().Press(x, y, buttons).Move(x, y);
-}
-
 TEST(BlockToolsPointerBalance, ASessionThroughTheThreeTools) {
   EditorSession session;
   // Mirror: both directions, a right press, the full view, a click that chooses nothing, a colour pick.

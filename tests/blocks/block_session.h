@@ -26,6 +26,18 @@ inline void MiddleClick(EditorSession& session, int x = 200, int y = 60) {
   session.script().Press(x, y, 4).Move(x, y);
 }
 
+// A press and release at one place.
+inline void ClickAt(EditorSession& session, int x, int y, int buttons = 1) {
+  session.script().Press(x, y, buttons).Move(x, y);
+}
+
+// From inside a running tool: Undo started on its cell and confirmed on the OK box.
+inline void UndoFromTool(EditorSession& session) {
+  ClickCellFromTool(session, Tool::Undo);
+  session.script().Move(9, 130).Press(9, 158).Move(30, 170);
+  session.Rest();
+}
+
 inline std::uint8_t PictureAt(const std::vector<std::uint8_t>& picture, int x, int y) {
   return picture[static_cast<std::size_t>(y * 320 + x)];
 }

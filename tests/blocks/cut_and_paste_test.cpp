@@ -53,10 +53,6 @@ void StartWithBlock(EditorSession& session, const std::string& mode) {
   CutTheBlock(session);
 }
 
-void ClickAt(EditorSession& session, int x, int y) {
-  session.script().Press(x, y).Move(x, y);
-}
-
 TEST(CutAndPaste, PasteModeNamesTheStampsAction) {
   struct Case {
     const char* mode;
@@ -301,9 +297,7 @@ TEST(CutAndPaste, UndoTakesBackTheWholeUse) {
   StartWithBlock(session, "p");
   ClickAt(session, 200, 80);
   ClickAt(session, 250, 20);
-  ClickCellFromTool(session, Tool::Undo);
-  session.script().Move(9, 130).Press(9, 158).Move(30, 170);
-  session.Rest();
+  UndoFromTool(session);
   session.Run();
   EXPECT_EQ(Picture(session), PictureOf(Pattern));
 }

@@ -266,9 +266,7 @@ TEST(Mirror, UndoTakesBackTheWholeUse) {
   StartFromPicture(session, Pattern);
   StartMirror(session, "h");
   session.script().Drag(101, 50, 117, 63).Drag(200, 20, 230, 40);
-  ClickCellFromTool(session, Tool::Undo);
-  session.script().Move(9, 130).Press(9, 158).Move(30, 170);
-  session.Rest();
+  UndoFromTool(session);
   session.Run();
   EXPECT_EQ(Picture(session), PictureOf(Pattern));
 }

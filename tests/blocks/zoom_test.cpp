@@ -17,10 +17,6 @@ constexpr int kFourCellX = 145, kFourCellY = 150;
 constexpr int kLowerArrowX = 55, kLowerArrowY = 170;
 constexpr int kSmallCopyX = 60, kSmallCopyY = 10;
 
-void ClickAt(EditorSession& session, int x, int y, int buttons = 1) {
-  session.script().Press(x, y, buttons).Move(x, y);
-}
-
 // Zoom started from a Pattern picture, with the frame placed at (kX1, kY1).
 void ZoomIntoPattern(EditorSession& session) {
   StartFromPicture(session, Pattern);
@@ -230,9 +226,7 @@ TEST(Zoom, ThePanelEndsTheToolAfterAWriteBack) {
   ClickAt(session, kX1 + 50, kY1);
   ClickAt(session, 53, 47);
   EndTheEdit(session);
-  ClickCellFromTool(session, Tool::Undo);
-  session.script().Move(9, 130).Press(9, 158).Move(30, 170);
-  session.Rest();
+  UndoFromTool(session);
   session.Run();
   std::vector<std::uint8_t> expected = PictureOf(Pattern);
   PictureAt(expected, kX1, kY1 + 1) = 15;
