@@ -39,7 +39,7 @@ Phase1End WaitForAnchor(Editor& editor) {
     editor.ReadMouse();
     const bool on_canvas = Windowed(editor) && OverCanvas(editor.Px(), editor.Py());
     if (on_canvas) StatusLine(editor, kWord);
-    if (!Windowed(editor) || on_canvas) {
+    if (ActsHere(editor)) {
       if (editor.Buttons() == 1) return Phase1End::Anchored;
       if (editor.Buttons() == 4) MiddleToggle(editor);
     } else {

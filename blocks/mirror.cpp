@@ -55,27 +55,24 @@ const Direction& DirectionOf(const std::string& mirror_mode) {
 // Exchanges whole lines pairwise from the outside in, each through two line blocks of its own; with an odd
 // number of lines the middle one stays.
 void Mirror(Editor& editor, Axis exchanged, const DraggedRectangle& r) {
-  Screen& screen = editor.screen();
   const bool columns = exchanged == Axis::Columns;
+  // Line n of the rectangle: column n from its top row to its bottom row, or row n across it.
+  const auto line = [&](int n) {
+    return columns ? DraggedRectangle{n, r.y1, n, r.y2} : DraggedRectangle{r.x1, n, r.x2, n};
+  };
   const std::size_t line_bytes = columns ? ImageBlockBytes(1, r.Height()) : ImageBlockBytes(r.Width(), 1);
   std::vector<std::uint8_t> a(line_bytes);
   std::vector<std::uint8_t> b(line_bytes);
+  Screen& screen = editor.screen();
   const int first = columns ? r.x1 : r.y1;
   const int last = columns ? r.x2 : r.y2;
   for (int k = 0; first + k < last - k; ++k) {
-    const int line_a = first + k;
-    const int line_b = last - k;
-    if (columns) {
-      screen.CaptureBlock(line_a, r.y1, line_a, r.y2, a);
-      screen.CaptureBlock(line_b, r.y1, line_b, r.y2, b);
-      screen.PasteBlock(line_a, r.y1, b, PutAction::Pset);
-      screen.PasteBlock(line_b, r.y1, a, PutAction::Pset);
-    } else {
-      screen.CaptureBlock(r.x1, line_a, r.x2, line_a, a);
-      screen.CaptureBlock(r.x1, line_b, r.x2, line_b, b);
-      screen.PasteBlock(r.x1, line_b, a, PutAction::Pset);
-      screen.PasteBlock(r.x1, line_a, b, PutAction::Pset);
-    }
+    const DraggedRectangle line_a = line(first + k);
+    const DraggedRectangle line_b = line(last - k);
+    screen.CaptureBlock(line_a.x1, line_a.y1, line_a.x2, line_a.y2, a);
+    screen.CaptureBlock(line_b.x1, line_b.y1, line_b.x2, line_b.y2, b);
+    screen.PasteBlock(line_a.x1, line_a.y1, b, PutAction::Pset);
+    screen.PasteBlock(line_b.x1, line_b.y1, a, PutAction::Pset);
   }
 }
 
