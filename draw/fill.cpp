@@ -1,10 +1,10 @@
 #include "draw/fill.h"
 
 #include "colour/colour_selector.h"
-#include "draw/undo.h"
 #include "editor/prompts.h"
 #include "editor/view_toggle.h"
 #include "tools/tool_loop.h"
+#include "tools/undo_snapshot.h"
 
 namespace tintor {
 

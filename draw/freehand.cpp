@@ -3,10 +3,10 @@
 #include <array>
 #include <cmath>
 
-#include "draw/undo.h"
 #include "editor/pointer_shapes.h"
 #include "platform/rounding.h"
 #include "tools/tool_loop.h"
+#include "tools/undo_snapshot.h"
 
 namespace tintor {
 
@@ -218,22 +218,21 @@ void PreviewCheckerboard(Editor& editor, const PickerReading& reading) {
 
 Next RunDraw(Editor& editor) {
   UndoSnapshot(editor);
-  return ToolLoop(
-      editor, "Draw", [&] { return DrawStep(editor); }, EscTest::ActingPassBeforeStep);
+  return ToolLoop(editor, "Draw", [&] { return DrawStep(editor); },
+                  {.esc_test = EscTest::ActingPassBeforeStep});
 }
 
 Next RunAirbrush(Editor& editor) {
   UndoSnapshot(editor);
-  return ToolLoop(
-      editor, "Airbrush", [&] { return SprayStep(editor); }, EscTest::EveryPass,
-      [&] { CrosshairOffCanvas(editor); });
+  return ToolLoop(editor, "Airbrush", [&] { return SprayStep(editor); },
+                  {.off_canvas = [&] { CrosshairOffCanvas(editor); }});
 }
 
 Next RunEraser(Editor& editor) {
   UndoSnapshot(editor);
   return ToolLoop(
-      editor, "Eraser", [&] { return EraseStep(editor); }, EscTest::ActingPassAfterStep,
-      [&] { CrosshairOffCanvas(editor); });
+      editor, "Eraser", [&] { return EraseStep(editor); },
+      {.esc_test = EscTest::ActingPassAfterStep, .off_canvas = [&] { CrosshairOffCanvas(editor); }});
 }
 
 // Drawn with no clip, over the top-left corner of the canvas; the left press ends it and the canvas

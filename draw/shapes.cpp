@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "draw/undo.h"
 #include "editor/view_toggle.h"
 #include "platform/rounding.h"
 #include "tools/tool_loop.h"
+#include "tools/undo_snapshot.h"
 
 namespace tintor {
 

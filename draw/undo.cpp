@@ -1,9 +1,9 @@
 #include "draw/undo.h"
 
-#include "colour/colour_selector.h"
 #include "editor/prompts.h"
 #include "editor/scratch_files.h"
 #include "editor/view_toggle.h"
+#include "tools/undo_snapshot.h"
 
 namespace tintor {
 
@@ -38,12 +38,7 @@ void RestoreSnapshot(Editor& editor) {
   LoadAndPaste(editor, kOopsFullFile, 0, 0);
   LoadAndPaste(editor, kOopsFile, kCanvasX1, kCanvasY1);
   SaveScratch(editor, kFullFile, 0, 0, kLastColumn, kLastRow);
-  // Then the windowed view: the panels and the canvas.
-  LoadAndPaste(editor, kNotFullFile, 0, 0);
-  LoadAndPaste(editor, kOopsFile, kCanvasX1, kCanvasY1);
-  // The panels were saved at the last switch to the full view; colour and page may have changed since.
-  DrawColourSwatch(editor);
-  DrawColourSelector(editor);
+  RestoreWindowedView(editor);
   editor.ShowPointer();
 }
 
@@ -56,15 +51,6 @@ void ClearWholePicture(Editor& editor) {
 }
 
 }  // namespace
-
-void UndoSnapshot(Editor& editor) {
-  editor.HidePointer();
-  SaveScratch(editor, kOopsFile, kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2);
-  ViewToggle(editor);
-  SaveScratch(editor, kOopsFullFile, 0, 0, kLastColumn, kLastRow);
-  editor.ShowPointer();
-  ViewToggle(editor);
-}
 
 Next RunUndo(Editor& editor) {
   PrintLine(editor, "Undo?");

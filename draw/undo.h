@@ -4,11 +4,8 @@
 
 namespace tintor {
 
-// The one level of undo, taken first by every tool that changes the picture (in the windowed view): the
-// canvas to OOPS.BSV, the whole picture to OOPSF.BSV. Leaves the windowed view, no clip, and the canvas
-// block in the BlockBuffer.
-void UndoSnapshot(Editor& editor);
-
+// Undo puts back the picture of the last UndoSnapshot (tools/undo_snapshot.h); Erase Screen takes one and
+// clears the whole picture. Both ask for a click on the confirm box first.
 Next RunUndo(Editor& editor);
 Next RunEraseScreen(Editor& editor);
 

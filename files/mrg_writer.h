@@ -3,17 +3,13 @@
 #include <optional>
 
 #include "editor/editor.h"
+#include "tools/rectangle_drag.h"
 
 namespace tintor {
 
-// A rectangle of the picture, inclusive of both corners, x1 <= x2 and y1 <= y2, inside the clip rectangle
-// in force (so every pixel of it can be read).
-struct SaveRectangle {
-  int x1 = 0;
-  int y1 = 0;
-  int x2 = 0;
-  int y2 = 0;
-};
+// A rectangle of the picture chosen by Save's drag: inside the clip rectangle in force, so every pixel of
+// it can be read.
+using SaveRectangle = DraggedRectangle;
 
 // Writes the rectangle to MERGE.TMP as QuickBASIC statements, one per run of equal colour along each row
 // ("PSET(" for a single pixel, "LINE (" for longer runs; colour-0 runs left out when RemoveBlack is "Y"),

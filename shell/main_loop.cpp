@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "blocks/cut_and_paste.h"
+#include "blocks/mirror.h"
+#include "blocks/zoom.h"
 #include "colour/colour_selector.h"
 #include "draw/fill.h"
 #include "draw/freehand.h"
@@ -88,8 +91,6 @@ void AskRightButtonQuestions(Editor& editor, Tool tool) {
   }
 }
 
-// Cells whose tools are not in this version (Mirror, Cut & Paste, Zoom) light up while pressed and then
-// give the main loop back; nothing pretends to work.
 Next RunTool(Editor& editor, Tool tool, int buttons) {
   switch (tool) {
     case Tool::Oval:
@@ -116,10 +117,13 @@ Next RunTool(Editor& editor, Tool tool, int buttons) {
       return RunSave(editor);
     case Tool::Eraser:
       return RunEraser(editor);
-    case Tool::Exit:
     case Tool::Mirror:
+      return RunMirror(editor);
     case Tool::CutAndPaste:
+      return RunCutAndPaste(editor);
     case Tool::Zoom:
+      return RunZoom(editor);
+    case Tool::Exit:
       break;
   }
   return Next::MainLoop;

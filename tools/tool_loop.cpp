@@ -36,27 +36,26 @@ void EscOrMiddleToggle(Editor& editor) {
   if (editor.ViewFlag == View::Windowed) editor.ClipToCanvas();
 }
 
-bool ActsHere(const Editor& editor) {
-  return editor.ViewFlag == View::Full || OverCanvas(editor.Px(), editor.Py());
+bool ActsHere(const Editor& editor, CanvasTest over_canvas) {
+  return editor.ViewFlag == View::Full || over_canvas(editor.Px(), editor.Py());
 }
 
-Next ToolLoop(Editor& editor, std::string_view word, const PassAction& action, EscTest esc_test,
-              const std::function<void()>& off_canvas) {
+Next ToolLoop(Editor& editor, std::string_view word, const PassAction& action, const LoopRules& rules) {
   editor.ShowPointer();
   editor.ClipToCanvas();
   while (true) {
     editor.ReadMouse();
-    const bool over_canvas = OverCanvas(editor.Px(), editor.Py());
+    const bool over_canvas = rules.over_canvas(editor.Px(), editor.Py());
     if (editor.ViewFlag == View::Windowed && over_canvas) StatusLine(editor, word);
-    if (ActsHere(editor)) {
-      if (esc_test == EscTest::ActingPassBeforeStep) EscOrMiddleToggle(editor);
+    if (ActsHere(editor, rules.over_canvas)) {
+      if (rules.esc_test == EscTest::ActingPassBeforeStep) EscOrMiddleToggle(editor);
       if (std::optional<Next> next = action()) return *next;
-      if (esc_test == EscTest::ActingPassAfterStep) EscOrMiddleToggle(editor);
+      if (rules.esc_test == EscTest::ActingPassAfterStep) EscOrMiddleToggle(editor);
     } else {
-      editor.services.ClearPromptArea();
-      if (off_canvas) off_canvas();
+      if (rules.off_canvas_prompt == OffCanvasPrompt::Clear) editor.services.ClearPromptArea();
+      if (rules.off_canvas) rules.off_canvas();
     }
-    if (esc_test == EscTest::EveryPass) EscOrMiddleToggle(editor);
+    if (rules.esc_test == EscTest::EveryPass) EscOrMiddleToggle(editor);
     if (PanelCheck(editor) == PanelResult::Leave) return Next::MainLoop;
   }
 }

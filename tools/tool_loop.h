@@ -23,8 +23,11 @@ PanelResult PanelCheck(Editor& editor);
 // when back in the windowed view.
 void EscOrMiddleToggle(Editor& editor);
 
+// Where in the windowed view a tool counts the pointer as over the canvas.
+using CanvasTest = bool (*)(double px, int py);
+
 // True when the tool acts in this pass: over the canvas in the windowed view, or anywhere in the full view.
-bool ActsHere(const Editor& editor);
+bool ActsHere(const Editor& editor, CanvasTest over_canvas = OverCanvas);
 
 // Where in a pass a tool reads the keyboard for Esc (the middle button is tested at the same place).
 enum class EscTest {
@@ -33,13 +36,24 @@ enum class EscTest {
   ActingPassBeforeStep,  // only in passes where the tool acts, before its action looks at the buttons
 };
 
+// What a pass off the canvas (windowed view) does with the prompt area.
+enum class OffCanvasPrompt { Clear, Keep };
+
+// How a tool's passes differ from the common skeleton.
+struct LoopRules {
+  EscTest esc_test = EscTest::EveryPass;
+  CanvasTest over_canvas = OverCanvas;
+  OffCanvasPrompt off_canvas_prompt = OffCanvasPrompt::Clear;
+  // Run in passes off the canvas, after the prompt area's rule.
+  std::function<void()> off_canvas{};
+};
+
 // The skeleton shared by the interactive tools: show the pointer and clip to the canvas, then repeat passes:
 // read the mouse; print the StatusLine over the canvas (windowed); run `action` where the tool acts, else
-// clear the prompt area and run `off_canvas` (when given); Esc/middle -> ViewToggle where `esc_test` says;
-// PanelCheck. Returns when PanelCheck says Leave (the tool goes back to the main loop) or when `action`
-// returns a Next to go to.
+// clear the prompt area (unless the rules keep it) and run `off_canvas` (when given); Esc/middle ->
+// ViewToggle where `esc_test` says; PanelCheck. Returns when PanelCheck says Leave (the tool goes back to
+// the main loop) or when `action` returns a Next to go to.
 using PassAction = std::function<std::optional<Next>()>;
-Next ToolLoop(Editor& editor, std::string_view word, const PassAction& action,
-              EscTest esc_test = EscTest::EveryPass, const std::function<void()>& off_canvas = {});
+Next ToolLoop(Editor& editor, std::string_view word, const PassAction& action, const LoopRules& rules = {});
 
 }  // namespace tintor

@@ -80,7 +80,7 @@ TEST_F(BinarySession, TheExampleSessionSavesItsFilesAndExits) {
   EXPECT_TRUE(fs::exists(dir_ / "CIRCLE.BSV"));
   EXPECT_TRUE(fs::exists(dir_ / "WAVE.MRG"));
   EXPECT_EQ(fs::file_size(dir_ / "DEMO.PAL"), 32644U);
-  for (const char* gone : {"FULL.BSV", "NOTFULL.BSV", "NFULL.BSV", "MERGE.TMP"}) {
+  for (const char* gone : {"FULL.BSV", "NOTFULL.BSV", "NFULL.BSV", "MERGE.TMP", "ZOOM.BSV"}) {
     EXPECT_FALSE(fs::exists(dir_ / gone)) << gone;
   }
 }

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The block tools in the real window under a virtual X display, driven with xdotool: a picture loaded, a
+# rectangle mirrored (its outline seen on the display while the button is held), a block cut and stamped
+# (seen flashing under the pointer first), one pixel edited through Zoom, and the whole picture saved from
+# the full view. The saved file must hold exactly the picture those three changes make.
+# Usage: block_tools_window.sh TINTOR16 DATA_DIR
+set -euo pipefail
+binary=$1
+data=$2
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$data/DEFAULT.PAL" "$data/TOOLS.ICO" "$work/"
+
+# The picture to start from: colour (7x + 3y) mod 15 at (x, y), which never uses colour 15 (the outline's).
+python3 - "$work/PICT.BSV" <<'PY'
+import struct, sys
+pixels = bytes((7 * x + 3 * y) % 15 for y in range(200) for x in range(320))
+data = struct.pack("<HH", 320 * 8, 200) + pixels
+open(sys.argv[1], "wb").write(struct.pack("<BHHH", 0xFD, 0, 0, len(data)) + data)
+PY
+
+. "$(dirname "$0")/virtual_display.bash"
+start_virtual_display 260 || { echo "no virtual display could be started" >&2; exit 1; }
+
+(cd "$work" && exec "$binary") &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^TINTOR$' | head -n 1)
+xdotool windowmove --sync "$window" 0 0
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+
+# Screen pixel (x, y) of the 320x200 picture to a window position; the picture fills the 4:3 window. Across,
+# the middle of the driver's unit 2x, so the pointer is at x itself, not x + 0.5 (which rounds to x + 1 for
+# odd x).
+window_x() { echo $(( (4 * $1 + 1) * WIDTH / 1280 )); }
+window_y() { echo $(( (2 * $1 + 1) * HEIGHT / 400 )); }
+point() {  # x y
+  xdotool mousemove --window "$window" "$(window_x "$1")" "$(window_y "$2")"
+  sleep 0.15
+}
+press() {  # x y button
+  point "$1" "$2"
+  xdotool mousedown "$3"
+  sleep 0.15
+  xdotool mouseup "$3"
+  sleep 0.3
+}
+# Left button down at the first point, moved through the others, held at the last one.
+drag_to() {  # x1 y1 x2 y2 ...
+  point "$1" "$2"
+  xdotool mousedown 1
+  sleep 0.15
+  shift 2
+  while [ $# -gt 0 ]; do point "$1" "$2"; shift 2; done
+  sleep 0.3
+}
+release() {
+  xdotool mouseup 1
+  sleep 0.4
+}
+type_keys() {  # text (letters only), then Enter
+  xdotool type --window "$window" --delay 80 "$1"
+  xdotool key --window "$window" Return
+  sleep 0.4
+}
+key() {
+  xdotool key --window "$window" "$1"
+  sleep 0.3
+}
+
+# The colour the window shows at screen pixel (x, y), as "R,G,B".
+shown_colour() {
+  local wx wy
+  wx=$(window_x "$1")
+  wy=$(window_y "$2")
+  import -window "$window" "$work/frame.png"
+  convert "$work/frame.png" -format "%[fx:int(255*p{$wx,$wy}.r)],%[fx:int(255*p{$wx,$wy}.g)],%[fx:int(255*p{$wx,$wy}.b)]" info:
+}
+expect_shown() {  # x y colour what
+  local colour
+  colour=$(shown_colour "$1" "$2")
+  [ "$colour" = "$3" ] || { echo "$4: the window shows $colour at ($1, $2), not $3" >&2; exit 1; }
+}
+
+key space
+sleep 0.7
+# Load PICT.BSV as the whole picture: kind B, the name, not appended, not in the box.
+press 9 85 1
+key b
+type_keys pict
+key n
+key n
+
+# Mirror left to right: a right click on the cell asks the direction. The outline shows while the button is
+# held; the picture is mirrored at the release.
+press 9 140 3
+type_keys h
+drag_to 100 40 120 60 139 79
+expect_shown 120 40 "255,255,255" "the outline while dragging"
+release
+
+# Cut & Paste with PSET (the remembered mode): a 20 x 20 block cut, seen flashing under the pointer, then
+# stamped. Block pixel (0, 0) is colour 5 and the picture at (250, 100) colour 10: the flash shows 15 there.
+press 28 120 1
+drag_to 200 20 210 30 219 39
+release
+point 250 100
+sleep 0.3
+expect_shown 250 100 "255,255,255" "the block flashing under the pointer"
+press 250 60 1
+
+# Zoom: the frame placed at (60, 90), colour 4 picked, the region's first pixel painted, the edit ended on
+# the small copy.
+press 28 140 1
+press 60 90 1
+press 145 150 1
+press 53 42 1
+expect_shown 53 42 "170,0,0" "the edited cell"
+press 60 10 1
+
+# Save the whole picture from the full view, then Exit.
+press 28 85 1
+point 200 60
+key Escape
+drag_to 0 0 160 100 319 199
+release
+type_keys result
+press 9 9 1
+
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then
+  echo "the editor did not end after Exit" >&2
+  exit 1
+fi
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || { echo "the editor ended with status $status" >&2; exit 1; }
+[ -e "$work/RESULT.BSV" ] || { echo "RESULT.BSV was not saved" >&2; exit 1; }
+
+python3 - "$work/RESULT.BSV" <<'PY'
+import sys
+def pattern(x, y):
+    return (7 * x + 3 * y) % 15
+expected = [[pattern(x, y) for x in range(320)] for y in range(200)]
+for y in range(40, 80):  # columns 100-139 mirrored
+    for x in range(100, 140):
+        expected[y][x] = pattern(239 - x, y)
+for y in range(20):  # the block from (200, 20) stamped at (250, 60)
+    for x in range(20):
+        expected[60 + y][250 + x] = pattern(200 + x, 20 + y)
+expected[90][60] = 4  # the zoomed pixel
+data = open(sys.argv[1], "rb").read()
+if len(data) != 7 + 4 + 320 * 200 or data[7:11] != bytes([0x00, 0x0A, 0xC8, 0x00]):
+    sys.exit(f"RESULT.BSV is not a whole-screen block ({len(data)} bytes)")
+for y in range(200):
+    for x in range(320):
+        got = data[11 + y * 320 + x]
+        if got != expected[y][x]:
+            sys.exit(f"RESULT.BSV holds {got} at ({x}, {y}), not {expected[y][x]}")
+PY
+echo "block tools window session: ok"
