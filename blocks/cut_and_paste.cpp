@@ -41,7 +41,7 @@ Phase1End WaitForAnchor(Editor& editor) {
     if (on_canvas) StatusLine(editor, kWord);
     if (ActsHere(editor)) {
       if (editor.Buttons() == 1) return Phase1End::Anchored;
-      if (editor.Buttons() == 4) MiddleToggle(editor);
+      if (editor.TakeMiddlePress()) MiddleToggle(editor);
     } else {
       editor.services.ClearPromptArea();
     }
@@ -117,7 +117,7 @@ Next Stamp(Editor& editor, const DraggedRectangle& cut, const std::vector<std::u
       editor.ClearClip();
       return Next::MainLoop;
     }
-    if (buttons == 4) MiddleToggle(editor);
+    if (editor.TakeMiddlePress()) MiddleToggle(editor);
   }
 }
 

@@ -4,7 +4,14 @@ namespace tintor {
 
 const tintor::MouseState& Editor::ReadMouse() {
   MouseState = mouse.Read();
+  if (MouseState.buttons != 4) middle_press_taken = false;
   return MouseState;
+}
+
+bool Editor::TakeMiddlePress() {
+  if (MouseState.buttons != 4 || middle_press_taken) return false;
+  middle_press_taken = true;
+  return true;
 }
 
 void Editor::ClipToCanvas() {

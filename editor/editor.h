@@ -49,12 +49,17 @@ struct Editor {
   tintor::PaletteTable GifPalette{};
   tintor::BlockBuffer BlockBuffer{};
   tintor::MouseState MouseState{};
+  bool middle_press_taken = false;
 
   // Called each time the main loop reads the mouse; tests check the pointer's hide/show balance there.
   std::function<void()> on_main_loop_poll;
 
   // Reads the driver into MouseState and returns it.
   const tintor::MouseState& ReadMouse();
+  // True once for each press of the middle button alone: at the first reading that sees it, not again
+  // while it is held. A click lasts many polls, and a view switch at every one of them would leave the
+  // view to chance.
+  bool TakeMiddlePress();
   // Pointer position of the last reading: x as the driver's value halved (may end in .5), y as it is.
   double Px() const { return MouseState.x / 2.0; }
   int Py() const { return MouseState.y; }

@@ -31,7 +31,9 @@ PanelResult PanelCheck(Editor& editor) {
   return PanelResult::Stay;
 }
 void EscOrMiddleToggle(Editor& editor) {
-  if (editor.services.ReadKey() != "\x1b" && editor.Buttons() != 4) return;
+  const bool esc = editor.services.ReadKey() == "\x1b";
+  const bool middle = editor.TakeMiddlePress();
+  if (!esc && !middle) return;
   ViewToggle(editor);
   if (editor.ViewFlag == View::Windowed) editor.ClipToCanvas();
 }

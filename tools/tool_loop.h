@@ -19,8 +19,8 @@ enum class PanelResult { Stay, Leave };
 // a colour; a left press on the page arrows turns the page when the button comes up.
 PanelResult PanelCheck(Editor& editor);
 
-// Esc read now, or the middle button alone in the last MouseState: switch views, and clip to the canvas again
-// when back in the windowed view.
+// Esc read now, or a new press of the middle button alone (Editor::TakeMiddlePress): switch views, and clip
+// to the canvas again when back in the windowed view.
 void EscOrMiddleToggle(Editor& editor);
 
 // Where in the windowed view a tool counts the pointer as over the canvas.
