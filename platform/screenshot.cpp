@@ -8,7 +8,6 @@
 #include "format/png_format.h"
 #include "platform/basic_error.h"
 #include "platform/dos_files.h"
-#include "platform/text_area.h"
 
 namespace tintor {
 
@@ -16,7 +15,8 @@ namespace {
 
 constexpr int kNames = 100;
 constexpr int kGlyphSize = 8;
-constexpr int kNoticeTop = kScreenHeight - kGlyphSize;  // the bottom row of the prompt area
+constexpr int kPromptFirstRow = 24;
+constexpr int kPromptLastRow = 25;
 
 std::string ShotName(int number) {
   char name[16] = {};
@@ -40,15 +40,16 @@ std::vector<std::uint8_t> PictureAsPng(const Screen& screen) {
   return EncodeIndexedPng(kScreenWidth, kScreenHeight, screen.Pixels(), palette);
 }
 
-// White on black over the whole bottom row, whatever the palette makes of the program's own text colours.
-void DrawNoticeRow(RgbImage& frame, std::string_view text) {
-  if (frame.height < kScreenHeight) return;
-  for (int y = kNoticeTop; y < kScreenHeight; ++y) {
+// White on black over a whole text row, whatever the palette makes of the program's own text colours.
+void DrawNoticeRow(RgbImage& frame, int row, std::string_view text) {
+  const int top = (row - 1) * kGlyphSize;
+  if (frame.height < top + kGlyphSize) return;
+  for (int y = top; y < top + kGlyphSize; ++y) {
     for (int x = 0; x < frame.width; ++x) {
       const auto cell = static_cast<std::size_t>(x / kGlyphSize);
       const std::uint8_t row_bits =
           cell < text.size()
-              ? Glyph(static_cast<unsigned char>(text[cell]))[static_cast<std::size_t>(y - kNoticeTop)]
+              ? Glyph(static_cast<unsigned char>(text[cell]))[static_cast<std::size_t>(y - top)]
               : 0;
       const std::uint8_t level = ((row_bits >> (7 - x % kGlyphSize)) & 1) != 0 ? 255 : 0;
       const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
@@ -90,9 +91,11 @@ bool Screenshots::FrameDue(double now_seconds) const {
   return NoticeAt(now_seconds) != drawn_;
 }
 
-void Screenshots::Decorate(RgbImage& frame, double now_seconds) {
+void Screenshots::Decorate(RgbImage& frame, double now_seconds, const TextArea* text) {
   drawn_ = std::string(NoticeAt(now_seconds));
-  if (!drawn_.empty()) DrawNoticeRow(frame, drawn_);
+  if (drawn_.empty()) return;
+  const bool cursor_on_last = text != nullptr && text->CursorRow() == kPromptLastRow;
+  DrawNoticeRow(frame, cursor_on_last ? kPromptFirstRow : kPromptLastRow, drawn_);
 }
 
 }  // namespace tintor

@@ -6,14 +6,15 @@
 
 #include "platform/frame.h"
 #include "platform/screen.h"
+#include "platform/text_area.h"
 
 namespace tintor {
 
 // Ctrl+F5, caught by the backend before the keyboard buffer: the whole 320x200 picture as an indexed PNG
 // with the palette in force, under the first free name TINTOR00.PNG .. TINTOR99.PNG of the working
-// directory, and a notice of the name over the prompt area of the presented frames for two seconds. The
-// screen's memory, the prompt area's text and the keyboard buffer stay as they were. Nothing is taken
-// while the text screen is shown.
+// directory, and a notice of the name over the prompt area of the presented frames for two seconds, on the
+// row the text cursor is not on (so an answer being typed stays in sight). The screen's memory, the prompt
+// area's text and the keyboard buffer stay as they were. Nothing is taken while the text screen is shown.
 class Screenshots {
  public:
   static constexpr double kNoticeSeconds = 2.0;
@@ -24,8 +25,9 @@ class Screenshots {
   void Take(const Screen& screen, double now_seconds);
   // Whether a frame must be presented because the notice due now is not the one last drawn.
   bool FrameDue(double now_seconds) const;
-  // Draws the notice due now on a composed frame (and remembers it as drawn).
-  void Decorate(RgbImage& frame, double now_seconds);
+  // Draws the notice due now on a composed frame (and remembers it as drawn); `text` tells where the cursor
+  // is.
+  void Decorate(RgbImage& frame, double now_seconds, const TextArea* text);
 
  private:
   std::string_view NoticeAt(double now_seconds) const;

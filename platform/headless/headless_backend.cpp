@@ -69,7 +69,7 @@ void WriteText(const std::filesystem::path& path, const Display& display) {
 void WriteShot(const std::filesystem::path& path, const Display& display, Screenshots& screenshots,
                double now_seconds) {
   RgbImage frame = ComposeFrame(display);
-  screenshots.Decorate(frame, now_seconds);
+  screenshots.Decorate(frame, now_seconds, display.text);
   WriteBytes(path, EncodeRgbPng(frame.width, frame.height, frame.rgb));
 }
 

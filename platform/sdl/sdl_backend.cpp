@@ -323,7 +323,7 @@ class SdlBackend : public Backend {
   void Present() {
     if (display_.screen == nullptr) return;
     RgbImage frame = ComposeFrame(display_);
-    screenshots_.Decorate(frame, Seconds());
+    screenshots_.Decorate(frame, Seconds(), display_.text);
     SDL_Texture* texture = TextureFor(frame);
     if (texture != nullptr) {
       SDL_UpdateTexture(texture, nullptr, frame.rgb.data(), frame.width * 3);

@@ -103,8 +103,8 @@ TEST_F(Screenshot, TakesTheNextFreeNameWhateverTheCaseOfThoseTaken) {
   EXPECT_EQ(Bytes("TINTOR02.PNG"), (std::vector<std::uint8_t>{'m', 'i', 'n', 'e', ' ', 't', 'o', 'o'}));
 }
 
-// The bottom text row of a shot of the presented frame, as the characters its glyphs spell (white on black).
-std::string NoticeRow(const std::vector<std::uint8_t>& shot) {
+// A text row of a shot of the presented frame, as the characters its glyphs spell in white on black.
+std::string NoticeRow(const std::vector<std::uint8_t>& shot, int text_row = 25) {
   const Picture frame = DecodePngFile(shot);
   std::string row;
   for (int cell = 0; cell < 40; ++cell) {
@@ -114,7 +114,8 @@ std::string NoticeRow(const std::vector<std::uint8_t>& shot) {
       bool same = true;
       for (int line = 0; line < 8 && same; ++line) {
         for (int dot = 0; dot < 8 && same; ++dot) {
-          const Rgb8 pixel = frame.colours[static_cast<std::size_t>((192 + line) * 320 + cell * 8 + dot)];
+          const Rgb8 pixel =
+              frame.colours[static_cast<std::size_t>(((text_row - 1) * 8 + line) * 320 + cell * 8 + dot)];
           const bool lit = ((glyph[static_cast<std::size_t>(line)] >> (7 - dot)) & 1) != 0;
           same = pixel == (lit ? Rgb8{255, 255, 255} : Rgb8{0, 0, 0});
         }
@@ -144,6 +145,16 @@ TEST_F(Screenshot, ShowsTheNameOverThePromptAreaForTwoSeconds) {
   EXPECT_EQ(DecodePngFile(Bytes("gone.png")).colours[192 * 320], (Rgb8{0, 194, 255}))
       << "and the picture shows there again";
   EXPECT_EQ(text_.RowText(25), std::string(40, ' ')) << "the notice never was in the text";
+}
+
+// An answer being typed on the last row stays in sight: the notice takes the row above.
+TEST_F(Screenshot, LeavesTheRowOfTheTextCursorInSight) {
+  text_.PrintItem(std::string_view(""), LineEnd::End);
+  text_.PrintItem(std::string_view("Load:Palette? "), LineEnd::Continue);
+  ASSERT_EQ(text_.CursorRow(), 25);
+  Play(SessionBuilder().Mouse(0, 0, 0).Screenshot().Mouse(0, 0, 0).Shot("now.png").Mouse(0, 0, 0));
+  EXPECT_EQ(NoticeRow(Bytes("now.png"), 24), "Saved TINTOR00.PNG");
+  EXPECT_NE(NoticeRow(Bytes("now.png"), 25), "Saved TINTOR00.PNG");
 }
 
 TEST_F(Screenshot, SaysSoWhenNoNameIsFreeOrTheFileCannotBeWritten) {
