@@ -16,23 +16,10 @@ bool IsHeaderLine(std::string_view line) {
   return line.starts_with("Name:") || line.starts_with("Columns:");
 }
 
-FormatError LineError(std::size_t line_index, const std::string& what) {
-  return FormatError{"line " + std::to_string(line_index + 1) + ": " + what};
-}
-
 Rgb8 ColourLine(std::string_view line, std::size_t line_index) {
   const std::vector<std::string_view> words = Words(line);
   if (words.size() < 3) throw LineError(line_index, "a colour needs red, green and blue");
-  int levels[3] = {};
-  for (int i = 0; i < 3; ++i) {
-    const std::optional<int> level = DecimalNumber(words[static_cast<std::size_t>(i)], 255);
-    if (!level)
-      throw LineError(line_index, "\"" + std::string(words[static_cast<std::size_t>(i)]) +
-                                      "\" is not a level from 0 to 255");
-    levels[i] = *level;
-  }
-  return {static_cast<std::uint8_t>(levels[0]), static_cast<std::uint8_t>(levels[1]),
-          static_cast<std::uint8_t>(levels[2])};
+  return DecimalColour(words, line_index);
 }
 
 std::string PrintableName(std::string_view name) {

@@ -14,21 +14,10 @@ constexpr std::string_view kMagic = "JASC-PAL";
 constexpr std::string_view kVersion = "0100";
 constexpr std::size_t kFirstColourLine = 3;
 
-FormatError LineError(std::size_t line_index, const std::string& what) {
-  return FormatError{"line " + std::to_string(line_index + 1) + ": " + what};
-}
-
 Rgb8 ColourLine(std::string_view line, std::size_t line_index) {
   const std::vector<std::string_view> words = Words(line);
   if (words.size() != 3) throw LineError(line_index, "a colour is red, green and blue");
-  int levels[3] = {};
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::optional<int> level = DecimalNumber(words[i], 255);
-    if (!level) throw LineError(line_index, "\"" + std::string(words[i]) + "\" is not a level from 0 to 255");
-    levels[i] = *level;
-  }
-  return {static_cast<std::uint8_t>(levels[0]), static_cast<std::uint8_t>(levels[1]),
-          static_cast<std::uint8_t>(levels[2])};
+  return DecimalColour(words, line_index);
 }
 
 }  // namespace

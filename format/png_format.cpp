@@ -143,6 +143,15 @@ std::vector<Rgb8> ColoursOverBlack(std::span<const std::uint8_t> rgba) {
   return colours;
 }
 
+png_image ImageOf(int width, int height, png_uint_32 format) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = format;
+  return image;
+}
+
 std::vector<std::uint8_t> WriteToMemory(png_image& image, const void* pixels, const void* colormap) {
   png_alloc_size_t size = 0;
   std::vector<std::uint8_t> bytes;
@@ -177,21 +186,13 @@ std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<cons
                                            const ColourList& palette) {
   std::vector<std::uint8_t> colormap;
   for (const Rgb8& colour : palette) colormap.insert(colormap.end(), {colour.red, colour.green, colour.blue});
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
+  png_image image = ImageOf(width, height, PNG_FORMAT_RGB_COLORMAP);
   image.colormap_entries = static_cast<png_uint_32>(palette.size());
   return WriteToMemory(image, indices.data(), colormap.data());
 }
 
 std::vector<std::uint8_t> EncodeRgbPng(int width, int height, std::span<const std::uint8_t> rgb) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
+  png_image image = ImageOf(width, height, PNG_FORMAT_RGB);
   return WriteToMemory(image, rgb.data(), nullptr);
 }
 

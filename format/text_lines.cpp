@@ -1,5 +1,6 @@
 #include "format/text_lines.h"
 
+#include <array>
 #include <charconv>
 
 namespace tintor {
@@ -48,6 +49,20 @@ std::optional<int> DecimalNumber(std::string_view word, int max) {
   const auto [stop, error] = std::from_chars(word.data(), end, value);
   if (word.empty() || error != std::errc{} || stop != end || value < 0 || value > max) return std::nullopt;
   return value;
+}
+
+FormatError LineError(std::size_t line_index, const std::string& what) {
+  return FormatError{"line " + std::to_string(line_index + 1) + ": " + what};
+}
+
+Rgb8 DecimalColour(std::span<const std::string_view> words, std::size_t line_index) {
+  std::array<std::uint8_t, 3> levels{};
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const std::optional<int> level = DecimalNumber(words[i], 255);
+    if (!level) throw LineError(line_index, "\"" + std::string(words[i]) + "\" is not a level from 0 to 255");
+    levels[i] = static_cast<std::uint8_t>(*level);
+  }
+  return {levels[0], levels[1], levels[2]};
 }
 
 }  // namespace tintor

@@ -1,10 +1,10 @@
-// GIF files of any bytes through giflib: refused with a reason, or a picture whose pixels are all there and
-// whose indices all have a colour.
+// GIF files of any bytes through giflib: refused with a reason, or a whole indexed picture.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
 #include "format/giflib_reader.h"
+#include "fuzz/fuzz_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tintor::Picture picture;
@@ -14,10 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (refused.reason.empty()) std::abort();
     return 0;
   }
-  if (picture.width <= 0 || picture.height <= 0 || picture.Pixels() > tintor::kMaxPicturePixels) std::abort();
-  if (picture.indices.size() != picture.Pixels() || picture.palette.empty()) std::abort();
-  for (const std::uint8_t index : picture.indices) {
-    if (index >= picture.palette.size()) std::abort();
-  }
+  if (!picture.Indexed()) std::abort();
+  CheckPicture(picture);
   return 0;
 }
