@@ -126,7 +126,7 @@ Examples:
   tintor-convert art.gif ART.BSV --map DEFAULT.PAL --dither
   tintor-convert logo.png LOGO.MRG --remove-black
   tintor-convert DEFAULT.PAL default.gpl
-  tintor-convert lospec.hex LOSPEC.PAL
+  tintor-convert colours.hex COLOURS.PAL
 
 Exit status: 0 done, 1 a file could not be read or written (nothing is left
 half-written: an output is replaced only when complete), 2 bad usage.

@@ -116,50 +116,50 @@ std::array<std::uint8_t, 3> Colour(int i) {
           static_cast<std::uint8_t>(i * 7)};
 }
 
-PngSpec SpecFor(const PngCase& c, int width, int height) {
-  PngSpec spec{c.colour_type, c.bit_depth, width, height, false, {}, {}, {}};
+PngFixture FixtureFor(const PngCase& c, int width, int height) {
+  PngFixture fixture{c.colour_type, c.bit_depth, width, height, false, {}, {}, {}};
   const int levels = std::min(1 << std::min(c.bit_depth, 8), 8);
   const int scale = c.bit_depth == 16 ? 257 : 1;
   const bool grey = (c.colour_type & PNG_COLOR_MASK_COLOR) == 0;
   for (int i = 0; i < width * height; ++i) {
     const int n = (i * 3 + i / width) % levels;
     if (c.keeps_indices) {
-      spec.samples.push_back(static_cast<std::uint16_t>(n));
+      fixture.samples.push_back(static_cast<std::uint16_t>(n));
       continue;
     }
     const std::array<std::uint8_t, 3> colour = Colour(n);
     if (grey) {
-      spec.samples.push_back(static_cast<std::uint16_t>(colour[0] * scale));
+      fixture.samples.push_back(static_cast<std::uint16_t>(colour[0] * scale));
     } else {
       for (const std::uint8_t level : colour)
-        spec.samples.push_back(static_cast<std::uint16_t>(level * scale));
+        fixture.samples.push_back(static_cast<std::uint16_t>(level * scale));
     }
     if ((c.colour_type & PNG_COLOR_MASK_ALPHA) != 0)
-      spec.samples.push_back(static_cast<std::uint16_t>(255 * scale));
+      fixture.samples.push_back(static_cast<std::uint16_t>(255 * scale));
   }
   if (c.colour_type == PNG_COLOR_TYPE_PALETTE) {
     for (int n = 0; n < (1 << c.bit_depth); ++n) {
       const std::array<std::uint8_t, 3> colour = Colour(n);
-      spec.palette.push_back({colour[0], colour[1], colour[2]});
+      fixture.palette.push_back({colour[0], colour[1], colour[2]});
     }
   }
-  return spec;
+  return fixture;
 }
 
 // The colour the PNG shows at sample i, at 8 bits.
-std::array<int, 3> ShownColour(const PngCase& c, const PngSpec& spec, int i) {
+std::array<int, 3> ShownColour(const PngCase& c, const PngFixture& fixture, int i) {
   const bool grey = (c.colour_type & PNG_COLOR_MASK_COLOR) == 0;
   if (c.colour_type == PNG_COLOR_TYPE_PALETTE) {
-    const Rgb8 colour = spec.palette[spec.samples[static_cast<std::size_t>(i)]];
+    const Rgb8 colour = fixture.palette[fixture.samples[static_cast<std::size_t>(i)]];
     return {colour.red, colour.green, colour.blue};
   }
   if (c.keeps_indices) {
-    const int level = spec.samples[static_cast<std::size_t>(i)] * 255 / ((1 << c.bit_depth) - 1);
+    const int level = fixture.samples[static_cast<std::size_t>(i)] * 255 / ((1 << c.bit_depth) - 1);
     return {level, level, level};
   }
-  const int channels = static_cast<int>(spec.samples.size()) / (spec.width * spec.height);
+  const int channels = static_cast<int>(fixture.samples.size()) / (fixture.width * fixture.height);
   const int scale = c.bit_depth == 16 ? 257 : 1;
-  const auto at = [&](int k) { return spec.samples[static_cast<std::size_t>(i * channels + k)] / scale; };
+  const auto at = [&](int k) { return fixture.samples[static_cast<std::size_t>(i * channels + k)] / scale; };
   if (grey) return {at(0), at(0), at(0)};
   return {at(0), at(1), at(2)};
 }
@@ -188,8 +188,8 @@ TEST(Convert, APngOfEveryColourTypeAndDepthBecomesABlockAndItsPalette) {
   constexpr int kHeight = 3;
   for (const PngCase& c : cases) {
     ConverterRun run;
-    const PngSpec spec = SpecFor(c, kWidth, kHeight);
-    run.Write("in.png", PngFile(spec));
+    const PngFixture fixture = FixtureFor(c, kWidth, kHeight);
+    run.Write("in.png", PngFile(fixture));
     const ConverterResult result = run.Run({"in.png", "OUT.BSV", "--palette", "OUT.PAL"});
     ASSERT_EQ(result.status, 0) << c.what << ": " << result.err;
     const Bytes bsv = run.Read("OUT.BSV");
@@ -200,20 +200,20 @@ TEST(Convert, APngOfEveryColourTypeAndDepthBecomesABlockAndItsPalette) {
     for (int i = 0; i < kWidth * kHeight; ++i) {
       const std::uint8_t index = bsv[11 + static_cast<std::size_t>(i)];
       if (c.keeps_indices) {
-        EXPECT_EQ(index, spec.samples[static_cast<std::size_t>(i)]) << c.what << " pixel " << i;
+        EXPECT_EQ(index, fixture.samples[static_cast<std::size_t>(i)]) << c.what << " pixel " << i;
       }
-      const std::array<int, 3> shown = ShownColour(c, spec, i);
+      const std::array<int, 3> shown = ShownColour(c, fixture, i);
       EXPECT_EQ(Entry(pal, index), (std::array<int, 3>{shown[0] / 4, shown[1] / 4, shown[2] / 4}))
           << c.what << " pixel " << i;
     }
   }
 }
 
-GifSpec NoiseGif(bool gif89, int width, int height) {
-  GifSpec spec{gif89, width, height, 0, {}, {}};
+GifFixture NoiseGif(bool gif89, int width, int height) {
+  GifFixture fixture{gif89, width, height, 0, {}, {}};
   for (int i = 0; i < 256; ++i) {
-    spec.global_palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
-                                   static_cast<std::uint8_t>((i * 3) % 256)});
+    fixture.global_palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                                      static_cast<std::uint8_t>((i * 3) % 256)});
   }
   GifFrame frame{0, 0, width, height, false, {}, {}, -1};
   std::uint32_t state = 7;
@@ -221,15 +221,15 @@ GifSpec NoiseGif(bool gif89, int width, int height) {
     state = state * 1103515245U + 12345U;
     frame.indices.push_back(static_cast<std::uint8_t>(state >> 24));
   }
-  spec.frames.push_back(frame);
-  return spec;
+  fixture.frames.push_back(frame);
+  return fixture;
 }
 
 TEST(Convert, AGif89aAndAGifOfMoreThan32000BytesKeepTheirIndicesAndColours) {
   for (const auto& [width, height] : {std::pair{16, 9}, {320, 200}}) {
     ConverterRun run;
-    const GifSpec spec = NoiseGif(true, width, height);
-    const Bytes gif = GifFile(spec);
+    const GifFixture fixture = NoiseGif(true, width, height);
+    const Bytes gif = GifFile(fixture);
     ASSERT_EQ(std::string(gif.begin(), gif.begin() + 6), "GIF89a");
     if (width == 320) {
       ASSERT_GT(gif.size(), 32000U);
@@ -237,15 +237,15 @@ TEST(Convert, AGif89aAndAGifOfMoreThan32000BytesKeepTheirIndicesAndColours) {
     run.Write("in.gif", gif);
     const ConverterResult result = run.Run({"in.gif", "OUT.BSV", "--palette", "OUT.PAL"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(BlockPixels(run.Read("OUT.BSV")), spec.frames[0].indices) << width;
+    EXPECT_EQ(BlockPixels(run.Read("OUT.BSV")), fixture.frames[0].indices) << width;
     EXPECT_EQ(Entry(run.Read("OUT.PAL"), 200), (std::array<int, 3>{50, 13, 22})) << width;  // 200, 55, 88 / 4
   }
 }
 
 TEST(Convert, APictureLargerThanABlockIsRefusedOrCropped) {
   ConverterRun run;
-  GifSpec spec = NoiseGif(false, 400, 250);
-  run.Write("big.gif", GifFile(spec));
+  GifFixture fixture = NoiseGif(false, 400, 250);
+  run.Write("big.gif", GifFile(fixture));
   const ConverterResult refused = run.Run({"big.gif", "BIG.BSV"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(
@@ -260,7 +260,7 @@ TEST(Convert, APictureLargerThanABlockIsRefusedOrCropped) {
   ASSERT_EQ(bsv.size(), 7U + 64004U);
   for (const auto& [x, y] : {std::pair{0, 0}, {319, 0}, {0, 199}, {319, 199}, {17, 33}}) {
     EXPECT_EQ(bsv[11 + static_cast<std::size_t>(y * 320 + x)],
-              spec.frames[0].indices[static_cast<std::size_t>((y + 50) * 400 + x + 80)])
+              fixture.frames[0].indices[static_cast<std::size_t>((y + 50) * 400 + x + 80)])
         << x << "," << y;
   }
   const ConverterResult past = run.Run({"big.gif", "PART.BSV", "--crop", "100,60,320,200"});
@@ -273,9 +273,9 @@ TEST(Convert, APictureLargerThanABlockIsRefusedOrCropped) {
 TEST(Convert, MapDrawsThePictureInTheNearestColoursOfAPalette) {
   ConverterRun run;
   run.Write("four.gpl", "GIMP Palette\n0 0 0\n200 0 0\n0 200 0\n255 255 255\n");
-  PngSpec spec{
+  PngFixture fixture{
       PNG_COLOR_TYPE_RGB, 8, 4, 1, false, {100, 0, 0, 190, 20, 0, 10, 250, 10, 240, 230, 250}, {}, {}};
-  run.Write("in.png", PngFile(spec));
+  run.Write("in.png", PngFile(fixture));
   ASSERT_EQ(run.Run({"in.png", "OUT.BSV", "--map", "four.gpl", "--palette", "OUT.PAL"}).status, 0);
   EXPECT_EQ(BlockPixels(run.Read("OUT.BSV")), (std::vector<std::uint8_t>{0, 1, 2, 3}));
   EXPECT_EQ(Entry(run.Read("OUT.PAL"), 1), (std::array<int, 3>{50, 0, 0}));
@@ -292,7 +292,7 @@ TEST(Convert, MapDrawsThePictureInTheNearestColoursOfAPalette) {
 TEST(Convert, DitherSpreadsTheErrorOverTheNeighbours) {
   ConverterRun run;
   run.Write("bw.hex", "000000\nffffff\n");
-  PngSpec ramp{PNG_COLOR_TYPE_GRAY, 16, 256, 4, false, {}, {}, {}};
+  PngFixture ramp{PNG_COLOR_TYPE_GRAY, 16, 256, 4, false, {}, {}, {}};
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 256; ++x) ramp.samples.push_back(static_cast<std::uint16_t>(x * 257));
   }

@@ -40,22 +40,23 @@ TEST(MrgFromPicture, PcBasicRedrawsThePng) {
   ASSERT_TRUE(PcBasicInstalled()) << "PC-BASIC (pcbasic) is not on PATH";
   constexpr int kWidth = 48;
   constexpr int kHeight = 20;
-  PngSpec spec{PNG_COLOR_TYPE_PALETTE, 8, kWidth, kHeight, false, {}, ColourList(256), {}};
+  PngFixture fixture{PNG_COLOR_TYPE_PALETTE, 8, kWidth, kHeight, false, {}, ColourList(256), {}};
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const int run = x / 4;
-      spec.samples.push_back(static_cast<std::uint16_t>((run + y) % 6 == 0 ? 0 : (run * 53 + y * 29) % 256));
+      fixture.samples.push_back(
+          static_cast<std::uint16_t>((run + y) % 6 == 0 ? 0 : (run * 53 + y * 29) % 256));
     }
   }
   ConverterRun run;
-  run.Write("stripes.png", PngFile(spec));
+  run.Write("stripes.png", PngFile(fixture));
   ASSERT_EQ(run.Run({"stripes.png", "STRIPES.MRG"}).status, 0);
   const std::vector<std::string> statements = Statements(run.Read("STRIPES.MRG"));
   ASSERT_GT(statements.size(), 100U);
   const std::vector<int> redrawn = RedrawnPixels(run.dir(), statements, {0, 0, kWidth - 1, kHeight - 1});
-  ASSERT_EQ(redrawn.size(), spec.samples.size()) << Contents(run.dir() / "OUT.TXT");
+  ASSERT_EQ(redrawn.size(), fixture.samples.size()) << Contents(run.dir() / "OUT.TXT");
   for (std::size_t i = 0; i < redrawn.size(); ++i) {
-    EXPECT_EQ(redrawn[i], spec.samples[i]) << "pixel " << i % kWidth << "," << i / kWidth;
+    EXPECT_EQ(redrawn[i], fixture.samples[i]) << "pixel " << i % kWidth << "," << i / kWidth;
   }
 }
 

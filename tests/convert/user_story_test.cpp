@@ -35,7 +35,7 @@ std::uint16_t SpriteIndex(int x, int y) {
 
 TEST(UserStory, APngGoesThroughTheEditorAndBackWithItsColours) {
   ConverterRun run;
-  PngSpec sprite{PNG_COLOR_TYPE_PALETTE, 4, kWidth, kHeight, false, {}, SpriteColours(), {}};
+  PngFixture sprite{PNG_COLOR_TYPE_PALETTE, 4, kWidth, kHeight, false, {}, SpriteColours(), {}};
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) sprite.samples.push_back(SpriteIndex(x, y));
   }

@@ -13,8 +13,8 @@ namespace {
 
 using testing::Bytes;
 using testing::GifFile;
+using testing::GifFixture;
 using testing::GifFrame;
-using testing::GifSpec;
 
 ColourList Greys(int entries) {
   ColourList palette;

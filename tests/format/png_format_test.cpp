@@ -15,7 +15,7 @@ namespace {
 
 using testing::Bytes;
 using testing::PngFile;
-using testing::PngSpec;
+using testing::PngFixture;
 
 constexpr int kWidth = 5;  // odd, so packed rows end in a part byte
 constexpr int kHeight = 3;

@@ -15,7 +15,7 @@ namespace tintor::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct PngSpec {
+struct PngFixture {
   int colour_type = PNG_COLOR_TYPE_PALETTE;
   int bit_depth = 8;
   int width = 0;
@@ -48,20 +48,20 @@ inline int Channels(int colour_type) {
 
 // One row of samples packed as the file holds them: several to a byte below 8 bits (the first in the
 // highest bits), two bytes big-endian at 16.
-inline Bytes PackRow(const PngSpec& spec, int y) {
-  const int per_row = spec.width * Channels(spec.colour_type);
+inline Bytes PackRow(const PngFixture& fixture, int y) {
+  const int per_row = fixture.width * Channels(fixture.colour_type);
   Bytes row;
   int bits = 0;
   unsigned accumulator = 0;
   for (int i = 0; i < per_row; ++i) {
-    const std::uint16_t sample = spec.samples[static_cast<std::size_t>(y * per_row + i)];
-    if (spec.bit_depth == 16) {
+    const std::uint16_t sample = fixture.samples[static_cast<std::size_t>(y * per_row + i)];
+    if (fixture.bit_depth == 16) {
       row.push_back(static_cast<std::uint8_t>(sample >> 8));
       row.push_back(static_cast<std::uint8_t>(sample & 0xFF));
       continue;
     }
-    accumulator = (accumulator << spec.bit_depth) | sample;
-    bits += spec.bit_depth;
+    accumulator = (accumulator << fixture.bit_depth) | sample;
+    bits += fixture.bit_depth;
     if (bits == 8) {
       row.push_back(static_cast<std::uint8_t>(accumulator));
       accumulator = 0;
@@ -72,21 +72,22 @@ inline Bytes PackRow(const PngSpec& spec, int y) {
   return row;
 }
 
-inline bool WritePng(png_structp png, png_infop info, const PngSpec& spec, std::vector<Bytes>& rows,
+inline bool WritePng(png_structp png, png_infop info, const PngFixture& fixture, std::vector<Bytes>& rows,
                      std::vector<png_bytep>& pointers, Bytes& out) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &out, AppendToBytes, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height),
-               spec.bit_depth, spec.colour_type, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(fixture.width), static_cast<png_uint_32>(fixture.height),
+               fixture.bit_depth, fixture.colour_type,
+               fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> plte;
-  for (const Rgb8& c : spec.palette) plte.push_back({c.red, c.green, c.blue});
+  for (const Rgb8& c : fixture.palette) plte.push_back({c.red, c.green, c.blue});
   if (!plte.empty()) png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
-  if (!spec.alpha.empty()) {
-    png_set_tRNS(png, info, spec.alpha.data(), static_cast<int>(spec.alpha.size()), nullptr);
+  if (!fixture.alpha.empty()) {
+    png_set_tRNS(png, info, fixture.alpha.data(), static_cast<int>(fixture.alpha.size()), nullptr);
   }
   png_write_info(png, info);
-  for (int y = 0; y < spec.height; ++y) rows.push_back(PackRow(spec, y));
+  for (int y = 0; y < fixture.height; ++y) rows.push_back(PackRow(fixture, y));
   for (Bytes& row : rows) pointers.push_back(row.data());
   png_write_image(png, pointers.data());
   png_write_end(png, nullptr);
@@ -95,13 +96,13 @@ inline bool WritePng(png_structp png, png_infop info, const PngSpec& spec, std::
 
 }  // namespace detail
 
-inline Bytes PngFile(const PngSpec& spec) {
+inline Bytes PngFile(const PngFixture& fixture) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   std::vector<Bytes> rows;
   std::vector<png_bytep> pointers;
   Bytes out;
-  if (!detail::WritePng(png, info, spec, rows, pointers, out)) out.clear();
+  if (!detail::WritePng(png, info, fixture, rows, pointers, out)) out.clear();
   png_destroy_write_struct(&png, &info);
   return out;
 }
@@ -117,7 +118,7 @@ struct GifFrame {
   int transparent = -1;               // a graphic control extension naming it, when 0..255
 };
 
-struct GifSpec {
+struct GifFixture {
   bool gif89 = false;
   int width = 0;
   int height = 0;
@@ -170,15 +171,15 @@ inline void PutFrame(GifFileType* gif, const GifFrame& frame) {
 
 }  // namespace detail
 
-inline Bytes GifFile(const GifSpec& spec) {
+inline Bytes GifFile(const GifFixture& fixture) {
   Bytes out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, detail::AppendGifBytes, &error);
-  EGifSetGifVersion(gif, spec.gif89);
-  ColorMapObject* global = detail::MapOf(spec.global_palette);
-  EGifPutScreenDesc(gif, spec.width, spec.height, 8, spec.background, global);
+  EGifSetGifVersion(gif, fixture.gif89);
+  ColorMapObject* global = detail::MapOf(fixture.global_palette);
+  EGifPutScreenDesc(gif, fixture.width, fixture.height, 8, fixture.background, global);
   GifFreeMapObject(global);
-  for (const GifFrame& frame : spec.frames) detail::PutFrame(gif, frame);
+  for (const GifFrame& frame : fixture.frames) detail::PutFrame(gif, frame);
   EGifCloseFile(gif, &error);
   return out;
 }
