@@ -2,6 +2,7 @@
 //   DEFAULT.PAL  the start-up palette
 //   TOOLS.ICO    the tool-panel picture
 //   TINTOR.DOC   the user's manual, with DOS line ends
+//   tintor.png   the icon of the desktop entry
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "data/app_icon.h"
 #include "data/default_palette.h"
 #include "data/tool_panel.h"
 #include "format/pal_format.h"
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
     WriteBytes(out_dir / "DEFAULT.PAL", tintor::EncodePalFile(tintor::DefaultPalette()));
     WriteBytes(out_dir / "TOOLS.ICO", tintor::ToolsIcoFile());
     WriteFile(out_dir / "TINTOR.DOC", WithDosLineEnds(ReadText(argv[2])));
+    WriteBytes(out_dir / "tintor.png", tintor::AppIconPng());
   } catch (const std::exception& e) {
     std::cerr << "make_data: " << e.what() << '\n';
     return 1;

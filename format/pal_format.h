@@ -3,7 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
+
+#include "format/colour_list.h"
 
 namespace tintor {
 
@@ -22,5 +25,16 @@ inline constexpr std::size_t kPalFileBytes = 255 * kPalRecordBytes + 4;
 
 // The table laid out as a new palette file, filler bytes zero.
 std::vector<std::uint8_t> EncodePalFile(const PaletteTable& table);
+
+// The table a palette file holds, read as the editor reads one: entry n from the 4 bytes at n * 128, bytes
+// past the end of the file as 0 (so any bytes make a table).
+PaletteTable DecodePalFile(std::span<const std::uint8_t> bytes);
+
+// A table's colours at 8 bits (each level scaled exactly, 63 -> 255); an entry of -1, which leaves a colour
+// as it was, gives black. Throws FormatError for an entry that is no colour of 6-bit levels.
+ColourList ColoursOfTable(const PaletteTable& table);
+// Colours at 8 bits as a table (each level to 6 bits, as a GIF colour table is taken in); entries past the
+// colours given are black.
+PaletteTable TableOfColours(const ColourList& colours);
 
 }  // namespace tintor

@@ -355,18 +355,26 @@ struct DosFiles::OpenFile {
   std::unique_ptr<Replacement> replacement;
 };
 
-DosFiles::DosFiles(std::filesystem::path directory) : directory_(std::move(directory)) {}
+DosFiles::DosFiles(std::filesystem::path directory, FileNames names)
+    : directory_(std::move(directory)), names_(names) {}
 
 DosFiles::~DosFiles() = default;
 
+std::optional<fs::path> DosFiles::Find(std::string_view name) const {
+  if (names_ == FileNames::Dos) return ResolveInDirectory(directory_, name);
+  // A path the system cannot even hold is refused as DOS refused a bad name.
+  if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
+  return directory_ / fs::path(std::string(name));
+}
+
 std::filesystem::path DosFiles::Resolve(std::string_view name) const {
-  std::optional<fs::path> path = ResolveInDirectory(directory_, name);
+  std::optional<fs::path> path = Find(name);
   if (!path) throw BasicError{error::kBadFileName};
   return *path;
 }
 
 bool DosFiles::Exists(std::string_view name) const {
-  const std::optional<fs::path> path = ResolveInDirectory(directory_, name);
+  const std::optional<fs::path> path = Find(name);
   return path && EntryExists(*path);
 }
 
@@ -482,6 +490,27 @@ void DosFiles::CloseFile() {
   } else {
     ReplaceFile(file->target, pieces, Durability::Synced);
   }
+}
+
+std::vector<std::uint8_t> DosFiles::ReadFileBytes(std::string_view name, std::size_t max_bytes) {
+  const fs::path target = Resolve(name);
+  // Non-blocking, so that opening a FIFO returns at once (and is then refused as no regular file).
+  Descriptor fd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) ThrowFor(errno, target, Missing::FileNotFound);
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) ThrowFor(errno, target, Missing::FileNotFound);
+  if (!S_ISREG(status.st_mode)) throw BasicError{error::kPathFileAccessError};
+  const auto length = static_cast<std::uintmax_t>(status.st_size);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(length, max_bytes)));
+  const ssize_t got = ReadUpTo(fd.get(), bytes);
+  if (got < 0) ThrowFor(static_cast<int>(-got), target, Missing::FileNotFound);
+  bytes.resize(static_cast<std::size_t>(got));
+  return bytes;
+}
+
+void DosFiles::WriteFileBytes(std::string_view name, std::span<const std::uint8_t> bytes) {
+  const std::array<std::span<const std::uint8_t>, 1> pieces{bytes};
+  ReplaceFile(Resolve(name), pieces, Durability::Synced);
 }
 
 void DosFiles::DeleteFile(std::string_view name) {

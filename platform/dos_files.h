@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text_area.h"
 
@@ -15,6 +17,10 @@ namespace tintor {
 // A user file is synced before it replaces the old one; a scratch file of the same length is overwritten
 // in place (its blocks are allocated already, so a full disk cannot cut it short).
 enum class FileKind { User, Scratch };
+
+// How a name finds its file. Dos: the program's own names, as DOS showed them (below). AsGiven: a path from
+// a command line, used exactly as it stands (relative to the directory, or absolute), case and all.
+enum class FileNames { Dos, AsGiven };
 
 // The current directory as DOS showed it to the program: a name finds an existing file whatever its case,
 // a new file is created with its name in upper case, and failures are the numbered errors (53 missing,
@@ -26,7 +32,7 @@ enum class FileKind { User, Scratch };
 // At most one file is open at a time; opening another abandons the one still open (after an error).
 class DosFiles {
  public:
-  explicit DosFiles(std::filesystem::path directory);
+  explicit DosFiles(std::filesystem::path directory, FileNames names = FileNames::Dos);
   ~DosFiles();
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
@@ -51,6 +57,12 @@ class DosFiles {
   void OpenTextFile(std::string_view name);
   void PrintToFile(const Item& item, LineEnd ending);
 
+  // Whole files for formats that are read and written in memory (PNG, text palettes). A read takes at most
+  // `max_bytes`; it opens only a regular file (75 otherwise, never a wait on a FIFO); 53 when missing. A
+  // write replaces the old file only once complete, as a user's file.
+  std::vector<std::uint8_t> ReadFileBytes(std::string_view name, std::size_t max_bytes);
+  void WriteFileBytes(std::string_view name, std::span<const std::uint8_t> bytes);
+
   void CloseFile();
   void DeleteFile(std::string_view name);
   void RenameFile(std::string_view old_name, std::string_view new_name);
@@ -63,7 +75,10 @@ class DosFiles {
 
  private:
   struct OpenFile;
+  std::optional<std::filesystem::path> Find(std::string_view name) const;
+
   std::filesystem::path directory_;
+  FileNames names_ = FileNames::Dos;
   std::unique_ptr<OpenFile> open_;
 };
 

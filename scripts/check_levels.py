@@ -2,7 +2,8 @@
 """Checks that every include of the program's own headers runs down the levels, never up or sideways.
 
 The folders are the levels, lowest first; a file may include headers of its own folder and of the folders
-below it. The tools' folders stand side by side on one level and do not include each other.
+below it. The tools' folders stand side by side on one level and do not include each other, and so do the
+editor's shell and the converter.
 """
 import pathlib
 import re
@@ -16,7 +17,7 @@ LEVELS = [
     ["colour"],
     ["tools"],
     ["draw", "blocks", "files"],
-    ["shell"],
+    ["shell", "convert"],
 ]
 LEVEL_OF = {folder: level for level, folders in enumerate(LEVELS) for folder in folders}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')

@@ -1,11 +1,14 @@
 // TINTOR, the QuickBASIC graphics generator. Reads no command line: the real window, or, when
-// TINTOR_SESSION names a session script, the same program driven by the script with no display.
+// TINTOR_SESSION names a session script, the same program driven by the script with no display. Installed
+// (as tintor), it first copies its start-up files into the working directory where they are missing.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "editor/program.h"
@@ -14,6 +17,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/dispatcher.h"
+#include "shell/installed_data.h"
 
 namespace {
 
@@ -34,8 +38,22 @@ std::unique_ptr<Backend> OpenBackend(const std::filesystem::path& directory) {
   return window;
 }
 
+// An installed program brings its start-up files into the working directory when they are missing there.
+void CopyInstalledStartupFiles(const std::filesystem::path& directory) {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return;
+  const std::optional<std::filesystem::path> data =
+      InstalledDataDirectory(executable, TINTOR_RELATIVE_DATA_DIR);
+  if (!data) return;
+  for (const std::string& failure : CopyMissingStartupFiles(*data, directory)) {
+    std::fprintf(stderr, "tintor: %s\n", failure.c_str());
+  }
+}
+
 int RunProgram() {
   const std::filesystem::path directory = std::filesystem::current_path();
+  CopyInstalledStartupFiles(directory);
   std::unique_ptr<Backend> backend = OpenBackend(directory);
   if (!backend) return EXIT_FAILURE;
   InstallExitSignals();

@@ -1,7 +1,5 @@
 #include "platform/headless/headless_backend.h"
 
-#include <png.h>
-
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -11,6 +9,7 @@
 #include "format/bsv_format.h"
 #include "format/image_block.h"
 #include "format/pal_format.h"
+#include "format/png_format.h"
 #include "platform/basic_error.h"
 #include "platform/exit_signals.h"
 #include "platform/frame.h"
@@ -67,18 +66,11 @@ void WriteText(const std::filesystem::path& path, const Display& display) {
   WriteBytes(path, std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
 }
 
-void WriteShot(const std::filesystem::path& path, const Display& display) {
-  const RgbImage frame = ComposeFrame(display);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(frame.width);
-  image.height = static_cast<png_uint_32>(frame.height);
-  image.format = PNG_FORMAT_RGB;
-  if (png_image_write_to_file(&image, path.c_str(), 0, frame.rgb.data(), 0, nullptr) == 0) {
-    const std::string why = image.message;
-    png_image_free(&image);
-    throw std::runtime_error("cannot write " + path.string() + ": " + why);
-  }
+void WriteShot(const std::filesystem::path& path, const Display& display, Screenshots& screenshots,
+               double now_seconds) {
+  RgbImage frame = ComposeFrame(display);
+  screenshots.Decorate(frame, now_seconds, display.text);
+  WriteBytes(path, EncodeRgbPng(frame.width, frame.height, frame.rgb));
 }
 
 }  // namespace
@@ -104,8 +96,11 @@ std::string HeadlessBackend::ReadKey() {
 }
 
 double HeadlessBackend::TimeOfDay() {
-  return std::fmod(script_.clock_seconds + static_cast<double>(ticks_used_) * kSecondsPerTick,
-                   kSecondsPerDay);
+  return std::fmod(script_.clock_seconds + Seconds(), kSecondsPerDay);
+}
+
+double HeadlessBackend::Seconds() const {
+  return static_cast<double>(ticks_used_) * kSecondsPerTick;
 }
 
 void HeadlessBackend::ThrowIfExitAsked() const {
@@ -141,7 +136,10 @@ void HeadlessBackend::CarryOut(const ScriptStep& step) {
       WriteText(directory_ / step.text, AttachedDisplay());
       break;
     case ScriptStep::Kind::Shot:
-      WriteShot(directory_ / step.text, AttachedDisplay());
+      WriteShot(directory_ / step.text, AttachedDisplay(), screenshots_, Seconds());
+      break;
+    case ScriptStep::Kind::Screenshot:
+      screenshots_.Take(*AttachedDisplay().screen, Seconds());
       break;
     case ScriptStep::Kind::Quit:
       quit_ = true;

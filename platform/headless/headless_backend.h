@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/headless/session_script.h"
+#include "platform/screenshot.h"
 
 namespace tintor {
 
@@ -35,6 +36,7 @@ class HeadlessBackend : public Backend {
   void MoveOn();
   void CarryOut(const ScriptStep& step);
   void UseTick();
+  double Seconds() const;
   std::string NextKey();
   const Display& AttachedDisplay() const;
 
@@ -48,6 +50,7 @@ class HeadlessBackend : public Backend {
   LastCall last_call_ = LastCall::None;
   long long ticks_used_ = 0;
   bool quit_ = false;
+  Screenshots screenshots_{directory_};
 };
 
 }  // namespace tintor

@@ -149,10 +149,10 @@ ScriptStep ParseStep(std::string_view command, std::string_view arguments) {
   if (command == "palette") return FileStep(Kind::Palette, command, arguments);
   if (command == "text") return FileStep(Kind::Text, command, arguments);
   if (command == "shot") return FileStep(Kind::Shot, command, arguments);
-  if (command == "quit") {
-    if (!arguments.empty()) throw LineError{"quit takes nothing after it"};
+  if (command == "quit" || command == "screenshot") {
+    if (!arguments.empty()) throw LineError{std::string(command) + " takes nothing after it"};
     ScriptStep step;
-    step.kind = Kind::Quit;
+    step.kind = command == "quit" ? Kind::Quit : Kind::Screenshot;
     return step;
   }
   if (command == "clock") throw LineError{"clock may only be the first line"};
@@ -199,6 +199,8 @@ const char* CommandName(ScriptStep::Kind kind) {
       return "text";
     case ScriptStep::Kind::Shot:
       return "shot";
+    case ScriptStep::Kind::Screenshot:
+      return "screenshot";
     case ScriptStep::Kind::Quit:
       return "quit";
   }
@@ -295,6 +297,13 @@ SessionBuilder& SessionBuilder::Shot(std::string_view file) {
   return *this;
 }
 
+SessionBuilder& SessionBuilder::Screenshot() {
+  ScriptStep step;
+  step.kind = ScriptStep::Kind::Screenshot;
+  script_.steps.push_back(step);
+  return *this;
+}
+
 SessionBuilder& SessionBuilder::Quit() {
   ScriptStep step;
   step.kind = ScriptStep::Kind::Quit;
@@ -326,6 +335,7 @@ std::string SessionBuilder::ToText() const {
         field(EscapeKeys(step.text));
         break;
       case ScriptStep::Kind::Quit:
+      case ScriptStep::Kind::Screenshot:
         break;
       default:
         field(step.text);

@@ -14,9 +14,10 @@ namespace tintor {
 //   keys TEXT              escapes \e Esc, \r Enter, \b Backspace, \s space, \\ backslash, \xHH any byte
 //                          (blanks at the ends of TEXT are dropped: write a typed blank there as \s)
 //   dump FILE | palette FILE | text FILE | shot FILE
+//   screenshot             what Ctrl+F5 does in the window: the next free TINTORnn.PNG, and its notice
 //   quit
 struct ScriptStep {
-  enum class Kind { Mouse, Keys, Dump, Palette, Text, Shot, Quit };
+  enum class Kind { Mouse, Keys, Dump, Palette, Text, Shot, Screenshot, Quit };
   Kind kind = Kind::Mouse;
   int x = 0;
   int y = 0;
@@ -54,6 +55,7 @@ class SessionBuilder {
   SessionBuilder& Palette(std::string_view file);
   SessionBuilder& Text(std::string_view file);
   SessionBuilder& Shot(std::string_view file);
+  SessionBuilder& Screenshot();
   SessionBuilder& Quit();
 
   const SessionScript& Script() const { return script_; }

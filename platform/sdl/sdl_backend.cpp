@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/exit_signals.h"
 #include "platform/frame.h"
 #include "platform/screen.h"
+#include "platform/screenshot.h"
 #include "platform/text_area.h"
 
 namespace tintor {
@@ -281,6 +283,10 @@ class SdlBackend : public Backend {
 
   void KeyDown(const SDL_KeyboardEvent& key) {
     const SDL_Keycode code = key.keysym.sym;
+    if (code == SDLK_F5 && (key.keysym.mod & KMOD_CTRL) != 0) {
+      if (key.repeat == 0 && display_.screen != nullptr) screenshots_.Take(*display_.screen, Seconds());
+      return;
+    }
     if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0) {
       if (key.repeat == 0) ToggleFullscreen();
       return;
@@ -308,7 +314,7 @@ class SdlBackend : public Backend {
 
   bool Changed() const {
     const Screen& screen = *display_.screen;
-    if (screen.InGraphicsMode() != presented_.graphics_mode) return true;
+    if (screen.InGraphicsMode() != presented_.graphics_mode || screenshots_.FrameDue(Seconds())) return true;
     if (!screen.InGraphicsMode()) return TextRows(display_.text) != presented_.text_rows;
     return screen.ChangedSinceFrameStart() || !SamePalette(screen.Palette(), presented_.palette) ||
            (display_.pointer != nullptr && !SamePointerImage(*display_.pointer, presented_.pointer));
@@ -316,7 +322,8 @@ class SdlBackend : public Backend {
 
   void Present() {
     if (display_.screen == nullptr) return;
-    const RgbImage frame = ComposeFrame(display_);
+    RgbImage frame = ComposeFrame(display_);
+    screenshots_.Decorate(frame, Seconds(), display_.text);
     SDL_Texture* texture = TextureFor(frame);
     if (texture != nullptr) {
       SDL_UpdateTexture(texture, nullptr, frame.rgb.data(), frame.width * 3);
@@ -354,6 +361,8 @@ class SdlBackend : public Backend {
     return texture;
   }
 
+  static double Seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* graphics_texture_ = nullptr;
@@ -370,6 +379,7 @@ class SdlBackend : public Backend {
   int unreported_presses_ = 0;
   std::optional<SDL_MouseButtonEvent> held_release_;
   std::deque<char> keys_;
+  Screenshots screenshots_{std::filesystem::current_path()};
 };
 
 }  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "convert/colour_reduction.h"
+#include "files/mrg_statements.h"
+
+namespace tintor {
+
+// The part of a picture to keep, in its pixels: top-left corner and size.
+struct Crop {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// How a .pal file is written: the editor's 256 records, or the JASC-PAL text of Paint Shop Pro.
+enum class PalForm { Records, Jasc };
+
+struct Options {
+  bool help = false;
+  std::string input;
+  std::string output;
+  std::optional<std::string> palette;
+  std::optional<std::string> map;
+  std::optional<Crop> crop;
+  Dither dither = Dither::Off;
+  BlackRuns black_runs = BlackRuns::Keep;
+  PalForm pal_form = PalForm::Records;
+};
+
+// A command line that asks for nothing the converter does: its message says what is wrong.
+struct UsageError {
+  std::string message;
+};
+
+// The arguments after the program's name. Throws UsageError.
+Options ParseCommandLine(std::span<const std::string_view> arguments);
+
+// What --help prints.
+std::string HelpText();
+
+}  // namespace tintor

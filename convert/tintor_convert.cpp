@@ -1,0 +1,47 @@
+// tintor-convert: pictures and palettes between TINTOR's QuickBASIC files and today's formats.
+// tintor-convert --help tells how.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "convert/command_line.h"
+#include "convert/conversion.h"
+#include "convert/file_problem.h"
+#include "platform/dos_files.h"
+
+namespace {
+
+constexpr int kBadInput = 1;
+constexpr int kBadUsage = 2;
+
+int Run(const std::vector<std::string_view>& arguments) {
+  using namespace tintor;
+  try {
+    const Options options = ParseCommandLine(arguments);
+    if (options.help) {
+      std::fputs(HelpText().c_str(), stdout);
+      return EXIT_SUCCESS;
+    }
+    DosFiles files(std::filesystem::current_path(), FileNames::AsGiven);
+    Convert(options, files);
+    return EXIT_SUCCESS;
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "tintor-convert: %s\nTry 'tintor-convert --help'.\n", error.message.c_str());
+    return kBadUsage;
+  } catch (const FileProblem& problem) {
+    std::fprintf(stderr, "tintor-convert: %s: %s\n", problem.file.c_str(), problem.reason.c_str());
+    return kBadInput;
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "tintor-convert: %s\n", failure.what());
+    return kBadInput;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return Run(std::vector<std::string_view>(argv + 1, argv + argc));
+}

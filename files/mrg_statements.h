@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/dos_files.h"
+
+namespace tintor {
+
+// A rectangle of colour indices to write as statements, inclusive of both corners (x1 <= x2, y1 <= y2),
+// inside an array of rows `stride` pixels long (the screen, or a picture of its own), pixel (x, y) at
+// y * stride + x.
+struct IndexRectangle {
+  std::span<const std::uint8_t> pixels;
+  int stride = 0;
+  int x1 = 0;
+  int y1 = 0;
+  int x2 = 0;
+  int y2 = 0;
+};
+
+enum class BlackRuns { Keep, Remove };
+
+// Prints the rectangle to the open text file as QuickBASIC statements, row by row from the top, one per
+// run of equal colour from left to right: "PSET( x , y ), c " for a run of one pixel, "LINE ( xs , y )-( xe
+// , y ), c " for a longer one, each line ended by CR LF. Colour-0 runs are left out with BlackRuns::Remove.
+void PrintMrgStatements(DosFiles& files, const IndexRectangle& rectangle, BlackRuns black_runs);
+
+}  // namespace tintor
