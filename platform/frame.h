@@ -14,6 +14,8 @@ struct FrameImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;  // width * height
+
+  bool operator==(const FrameImage&) const = default;
 };
 
 // What the display shows: in graphics mode the frame's shown pixels through the palette (6-bit components

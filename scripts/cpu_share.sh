@@ -76,7 +76,7 @@ move 100 30
 
 # The drag: the left button held on the canvas while the pointer circles, 100 moves a second.
 drag_moves() {
-  local i end=$((SECONDS + seconds + 2))
+  local i end=$((SECONDS + seconds + 6))
   i=0
   while [ "$SECONDS" -lt "$end" ]; do
     xdotool mousemove --window "$window" $(point $((150 + (i % 60))) $((60 + (i % 40)))) 2>/dev/null
