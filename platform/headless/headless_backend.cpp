@@ -89,6 +89,7 @@ HeadlessBackend::HeadlessBackend(SessionScript script, std::filesystem::path dir
 RawMouse HeadlessBackend::ReadMouse() {
   ThrowIfExitAsked();
   MoveOn();
+  DrawnSinceInputCall();
   UseTick();
   last_call_ = LastCall::Mouse;
   return current_;
@@ -97,8 +98,10 @@ RawMouse HeadlessBackend::ReadMouse() {
 std::string HeadlessBackend::ReadKey() {
   ThrowIfExitAsked();
   MoveOn();
-  // The key read of a polling pass belongs to the tick its mouse read used.
-  if (last_call_ != LastCall::Mouse) UseTick();
+  // The key read of a polling pass belongs to the tick its mouse read used; a key read that finds a key,
+  // or follows drawing, is not waiting and takes no time.
+  const bool drawn = DrawnSinceInputCall();
+  if (last_call_ != LastCall::Mouse && keys_.empty() && !drawn) UseTick();
   last_call_ = LastCall::Key;
   return NextKey();
 }
@@ -149,6 +152,10 @@ void HeadlessBackend::CarryOut(const ScriptStep& step) {
     case ScriptStep::Kind::Mouse:
       break;
   }
+}
+
+bool HeadlessBackend::DrawnSinceInputCall() {
+  return display_.screen != nullptr && display_.screen->DrawnSinceInputCall();
 }
 
 void HeadlessBackend::UseTick() {
