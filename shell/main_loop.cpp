@@ -125,12 +125,22 @@ Next RunTool(Editor& editor, Tool tool, int buttons) {
   return Next::MainLoop;
 }
 
+// The cells whose tools are not in this version. Every tool shows the pointer the main loop's click hid;
+// these cells show it again themselves. A tool that lands here leaves this list.
+bool HasNoToolYet(Tool tool) {
+  return tool == Tool::Mirror || tool == Tool::CutAndPaste || tool == Tool::Zoom;
+}
+
 Next StartTool(Editor& editor, Tool tool, int buttons) {
   if (tool == Tool::Exit) return Next::Exit;
   if (buttons == 2) AskRightButtonQuestions(editor, tool);
   // The press that picked the tool is not the tool's own: held on the panel, it would end the tool at its
   // first pass, and whether the tool then ran would depend on which poll saw the button come up.
   editor.WaitForButtonsUp();
+  if (HasNoToolYet(tool)) {
+    editor.ShowPointer();
+    return Next::MainLoop;
+  }
   return RunTool(editor, tool, buttons);
 }
 
