@@ -2,6 +2,8 @@
 # The SDL window under a virtual X display, driven with xdotool: where the pointer lands in driver units,
 # the buttons and keys the program reads, and the presented picture (4:3 aspect correction filling a 960x720
 # window exactly, letterboxed with bars in a wider one, the palette's colours, the pointer drawn on top).
+# Alt+Enter on this bare display, with no window manager to honour a fullscreen request, must still leave
+# the picture letterboxed into the window and the pointer mapped to it, both ways.
 # Usage: sdl_window.sh SDL_PROBE
 set -euo pipefail
 probe=$1
@@ -129,6 +131,30 @@ expect_colour 979 710 "$border" "right edge of the picture"
 expect_colour 980 10 "$black" "right bar"
 expect_colour 999 360 "$black" "right bar"
 expect_colour 24 360 "$fill" "inside the picture"
+
+# Fullscreen with no window manager: the window is made to cover the 1280x1024 screen, the picture
+# 1280x960 between bars of 32 above and below.
+xdotool key alt+Return
+for _ in $(seq 30); do [ "$(geometry)" = "1280x1024" ] && break; sleep 0.1; done
+[ "$(geometry)" = "1280x1024" ] || fail "after Alt+Enter the window is $(geometry), not the screen's 1280x1024"
+expect_reading 640 512 "pos 320 100 0"
+expect_reading 10 10 "pos 5 0 0"
+expect_reading 1279 1000 "pos 639 199 0"
+grab
+expect_colour 640 20 "$black" "top bar in fullscreen"
+expect_colour 640 34 "$border" "top edge of the picture in fullscreen"
+expect_colour 640 45 "$fill" "inside the picture in fullscreen"
+expect_colour 640 990 "$border" "bottom edge of the picture in fullscreen"
+expect_colour 640 1000 "$black" "bottom bar in fullscreen"
+# And back: the window takes its size from before, the picture letterboxed into it again.
+xdotool key alt+Return
+for _ in $(seq 30); do [ "$(geometry)" = "1000x720" ] && break; sleep 0.1; done
+[ "$(geometry)" = "1000x720" ] || fail "after Alt+Enter again the window is $(geometry), not 1000x720"
+expect_reading 500 360 "pos 320 100 0"
+grab
+expect_colour 10 10 "$black" "left bar after fullscreen"
+expect_colour 20 10 "$border" "left edge of the picture after fullscreen"
+expect_colour 24 360 "$fill" "inside the picture after fullscreen"
 
 kill -TERM "$probe_pid"
 status=0
