@@ -187,14 +187,10 @@ class SdlBackend : public Backend {
     Service(Call::Mouse);
     last_call_ = Call::Mouse;
     mouse_moved_ = false;
-    const int buttons = buttons_ | unreported_presses_;
+    RawMouse mouse = DriverPosition();
+    mouse.buttons = buttons_ | unreported_presses_;
     unreported_presses_ = 0;
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    const Rect picture = LetterboxRect(width, height);
-    return {ToDriver(window_x_, picture.x, picture.width, kDriverWidth),
-            ToDriver(window_y_, picture.y, picture.height, kDriverHeight), buttons};
+    return mouse;
   }
 
   std::string ReadKey() override {
@@ -247,6 +243,26 @@ class SdlBackend : public Backend {
     PumpEvents();
     PresentIfDue();
     ThrowIfExitAsked();
+  }
+
+  // Where the pointer is, in the driver's units of the picture letterboxed into the window.
+  RawMouse DriverPosition() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    const Rect picture = LetterboxRect(width, height);
+    return {ToDriver(window_x_, picture.x, picture.width, kDriverWidth),
+            ToDriver(window_y_, picture.y, picture.height, kDriverHeight), 0};
+  }
+
+  // The pointer as the driver draws it: where the mouse is now, also while the program reads no mouse (a
+  // prompt, the welcome screen), as a mouse driver moves its pointer on every movement.
+  PointerView LivePointer() const {
+    PointerView pointer = *display_.pointer;
+    const RawMouse mouse = DriverPosition();
+    pointer.driver_x = mouse.x;
+    pointer.y = mouse.y;
+    return pointer;
   }
 
   // Input taken in by an earlier call that this kind of read has not yet given to the program.
@@ -386,21 +402,24 @@ class SdlBackend : public Backend {
     if (screen.InGraphicsMode() != presented_.graphics_mode) return true;
     if (!screen.InGraphicsMode()) return TextRows(display_.text) != presented_.text_rows;
     return screen.ChangedSinceFrameStart() || !SamePalette(screen.Palette(), presented_.palette) ||
-           (display_.pointer != nullptr && !SamePointerImage(*display_.pointer, presented_.pointer));
+           (display_.pointer != nullptr && !SamePointerImage(LivePointer(), presented_.pointer));
   }
 
   // At most once a display refresh, and only when the image differs from the one presented last: the
   // same pixels or text written again present nothing.
   void PresentIfDue() {
     if (!FramePending() || Clock::now() < next_frame_) return;
-    ComposeFrame(display_, frame_);
+    const PointerView pointer = display_.pointer != nullptr ? LivePointer() : PointerView{};
+    Display display = display_;
+    if (display.pointer != nullptr) display.pointer = &pointer;
+    ComposeFrame(display, frame_);
     if (must_present_ || frame_ != presented_frame_) {
       Present();
       std::swap(frame_, presented_frame_);
       next_frame_ = Clock::now() + frame_interval_;
       must_present_ = false;
     }
-    Remember();
+    Remember(pointer);
     display_.screen->BeginFrame();
   }
 
@@ -419,11 +438,11 @@ class SdlBackend : public Backend {
     SDL_RenderPresent(renderer_);
   }
 
-  void Remember() {
+  void Remember(const PointerView& pointer) {
     const Screen& screen = *display_.screen;
     presented_.graphics_mode = screen.InGraphicsMode();
     presented_.palette = screen.Palette();
-    if (display_.pointer != nullptr) presented_.pointer = *display_.pointer;
+    presented_.pointer = pointer;
     presented_.text_rows = presented_.graphics_mode ? std::vector<std::string>{} : TextRows(display_.text);
   }
 
