@@ -231,7 +231,9 @@ class SdlBackend : public Backend {
   // waiting when no input came and it drew nothing since the previous input call; only then does the
   // call sleep, until the next event or the next frame due. A loop that works between its input calls
   // (a decoder that looks for a key after every code) never sleeps, and neither does the key read of a
-  // polling pass, whose mouse read has just waited.
+  // polling pass, whose mouse read has just waited. A frame that fell due in the sleep is presented by
+  // the next call, once the program's next pass has drawn: a preview drawn and wiped on every pass (an
+  // outline held still) is then in it, as it is in every frame of a loop that does not sleep.
   void Service(Call call) {
     const bool events = PumpEvents();
     const bool drawn = display_.screen != nullptr && display_.screen->DrawnSinceInputCall();
@@ -241,7 +243,6 @@ class SdlBackend : public Backend {
     if (events || drawn || same_pass || Unread(call)) return;
     SDL_WaitEventTimeout(nullptr, WaitMs());
     PumpEvents();
-    PresentIfDue();
     ThrowIfExitAsked();
   }
 
