@@ -89,7 +89,7 @@ HeadlessBackend::HeadlessBackend(SessionScript script, std::filesystem::path dir
 RawMouse HeadlessBackend::ReadMouse() {
   ThrowIfExitAsked();
   MoveOn();
-  DrawnSinceInputCall();
+  DrawnSinceInputCall();  // every input call ends a period of drawing, also one that does not ask
   UseTick();
   last_call_ = LastCall::Mouse;
   return current_;
