@@ -2,7 +2,7 @@
 //   a view switch there and back      vs  the same file writes and reads of 64,011 bytes plus the copies
 //   a rubber-band drag repetition     vs  a memcpy of the canvas block
 //   a whole-screen flood fill         vs  a memset of the screen
-//   composing a frame for display     vs  a memcpy of the RGB image
+//   composing a frame for display     vs  a 256-entry table of 32-bit colours looked up into a 32-bit image
 // Compare the pairs as ratios; absolute times depend on the machine.
 #include <benchmark/benchmark.h>
 
@@ -111,21 +111,41 @@ void BM_WholeScreenFloodFillFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeScreenFloodFillFloor);
 
+// A picture of every colour in varied places, so the table is looked up as in a real frame.
+void FillWithColours(Screen& screen) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) screen.WritePixel(x, y, static_cast<std::uint8_t>(x * 7 + y * 13));
+  }
+  screen.BeginFrame();
+}
+
 void BM_ComposeFrame(benchmark::State& state) {
   Bench bench;
+  FillWithColours(bench.services.screen);
   const Display display{&bench.services.screen, &bench.services.text, &bench.mouse.View()};
-  for (auto _ : state) benchmark::DoNotOptimize(ComposeFrame(display).rgb.data());
+  FrameImage frame;
+  for (auto _ : state) {
+    ComposeFrame(display, frame);
+    benchmark::DoNotOptimize(frame.pixels.data());
+  }
 }
 BENCHMARK(BM_ComposeFrame);
 
-void BM_ComposeFrameFloor(benchmark::State& state) {
-  std::vector<std::uint8_t> from(320 * 200 * 3, 1);
+void BM_ComposeFrame_Floor(benchmark::State& state) {
+  Screen screen;
+  screen.EnterGraphicsScreen();
+  FillWithColours(screen);
+  std::array<std::uint32_t, 256> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint32_t>(i * 0x010203);
+  std::vector<std::uint32_t> out(kScreenPixels);
   for (auto _ : state) {
-    std::vector<std::uint8_t> to(from);
-    benchmark::DoNotOptimize(to.data());
+    const std::uint8_t* in = screen.ShownPixels().data();
+    for (std::size_t i = 0; i < kScreenPixels; ++i) out[i] = table[in[i]];
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_ComposeFrameFloor);
+BENCHMARK(BM_ComposeFrame_Floor);
 
 }  // namespace
 }  // namespace tintor

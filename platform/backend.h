@@ -44,8 +44,12 @@ struct Display {
 };
 
 // Real or scripted input, and the presentation of the screen. The program cannot tell which one runs.
-// The input calls (ReadMouse, ReadKey) may present a frame, may sleep briefly when nothing happens, and
-// throw ExitRequested once the user asked to end the program (or SessionEnded when a script ran out).
+// The input calls (ReadMouse, ReadKey) may present a frame and throw ExitRequested once the user asked to
+// end the program (or SessionEnded when a script ran out). The program is waiting when an input call
+// finds no new input and nothing was drawn since the previous input call (Screen::DrawnSinceInputCall);
+// only then may the call sleep, until the next event or the next frame due. A press and its release are
+// never lost (a mouse read sees a press released since the last one), and keys are never held behind the
+// mouse.
 class Backend {
  public:
   virtual ~Backend() = default;

@@ -1,5 +1,7 @@
 #include "platform/frame.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "platform/screen.h"
@@ -12,35 +14,19 @@ namespace {
 constexpr int kPointerCells = 16;
 constexpr int kTextWidth = 640;
 constexpr int kGlyphSize = 8;
-constexpr std::uint8_t kTextGrey = 170;  // light grey, colour 7 of the text screen
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kTextGrey = 0xAAAAAA;  // light grey, colour 7 of the text screen
 
-struct Rgb8 {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-};
-
-std::size_t Offset(const RgbImage& image, int x, int y) {
-  return (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) *
-         3;
+void Blank(FrameImage& frame, int width, int height) {
+  frame.width = width;
+  frame.height = height;
+  frame.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kBlack);
 }
 
-void Put(RgbImage& image, int x, int y, Rgb8 colour) {
-  const std::size_t at = Offset(image, x, y);
-  image.rgb[at] = colour.red;
-  image.rgb[at + 1] = colour.green;
-  image.rgb[at + 2] = colour.blue;
-}
-
-Rgb8 Get(const RgbImage& image, int x, int y) {
-  const std::size_t at = Offset(image, x, y);
-  return {image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]};
-}
-
-RgbImage BlankImage(int width, int height) {
-  RgbImage image{width, height, {}};
-  image.rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0);
-  return image;
+std::uint32_t& At(FrameImage& frame, int x, int y) {
+  return frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                      static_cast<std::size_t>(x)];
 }
 
 // Floor division, so a hot spot to the right of the cell (or a negative one) places the cell correctly.
@@ -50,53 +36,65 @@ int FloorHalf(int value) {
 
 // The four combinations of the masks: screen 0 / pointer 1 is the pointer's own (white) pixel, 0 / 0 is
 // black, 1 / 0 lets the picture show and 1 / 1 inverts it.
-Rgb8 PointerPixel(bool screen_bit, bool pointer_bit, Rgb8 picture) {
-  if (!screen_bit) return pointer_bit ? Rgb8{255, 255, 255} : Rgb8{};
-  if (!pointer_bit) return picture;
-  return {static_cast<std::uint8_t>(255 - picture.red), static_cast<std::uint8_t>(255 - picture.green),
-          static_cast<std::uint8_t>(255 - picture.blue)};
+std::uint32_t PointerPixel(bool screen_bit, bool pointer_bit, std::uint32_t picture) {
+  if (!screen_bit) return pointer_bit ? kWhite : kBlack;
+  return pointer_bit ? picture ^ kWhite : picture;
 }
 
-void DrawPointer(RgbImage& image, const PointerView& pointer) {
+void DrawPointer(FrameImage& frame, const PointerView& pointer) {
   const int left = FloorHalf(pointer.driver_x) - FloorHalf(pointer.hot_x_driver);
   const int top = pointer.y - pointer.hot_y;
   for (int row = 0; row < kPointerCells; ++row) {
     const int y = top + row;
-    if (y < 0 || y >= image.height) continue;
+    if (y < 0 || y >= frame.height) continue;
     const auto screen_row = pointer.shape.screen_mask[static_cast<std::size_t>(row)];
     const auto pointer_row = pointer.shape.pointer_mask[static_cast<std::size_t>(row)];
     for (int column = 0; column < kPointerCells; ++column) {
       const int x = left + column;
-      if (x < 0 || x >= image.width) continue;
+      if (x < 0 || x >= frame.width) continue;
       const int bit = 15 - column;
-      Put(image, x, y,
-          PointerPixel(((screen_row >> bit) & 1) != 0, ((pointer_row >> bit) & 1) != 0, Get(image, x, y)));
+      std::uint32_t& pixel = At(frame, x, y);
+      pixel = PointerPixel(((screen_row >> bit) & 1) != 0, ((pointer_row >> bit) & 1) != 0, pixel);
     }
   }
 }
 
-RgbImage GraphicsFrame(const Display& display) {
-  RgbImage image = BlankImage(kScreenWidth, kScreenHeight);
-  std::array<Rgb8, 256> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    const Rgb6 entry = display.screen->Palette()[i];
-    colours[i] = {Scale6To8(entry.red), Scale6To8(entry.green), Scale6To8(entry.blue)};
+// The 64 six-bit levels in eight bits, looked up rather than scaled 768 times a frame.
+constexpr std::array<std::uint8_t, 64> kLevels = [] {
+  std::array<std::uint8_t, 64> levels{};
+  for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = Scale6To8(static_cast<std::uint8_t>(i));
+  return levels;
+}();
+
+std::array<std::uint32_t, 256> PaletteWords(const Screen& screen) {
+  std::array<std::uint32_t, 256> words{};
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const Rgb6 entry = screen.Palette()[i];
+    words[i] = std::uint32_t{kLevels[entry.red & 63U]} << 16 |
+               std::uint32_t{kLevels[entry.green & 63U]} << 8 | std::uint32_t{kLevels[entry.blue & 63U]};
   }
-  const auto shown = display.screen->ShownPixels();
-  std::uint8_t* out = image.rgb.data();
-  for (const std::uint8_t index : shown) {
-    const Rgb8 colour = colours[index];
-    *out++ = colour.red;
-    *out++ = colour.green;
-    *out++ = colour.blue;
-  }
-  if (display.pointer != nullptr && display.pointer->visible) DrawPointer(image, *display.pointer);
-  return image;
+  return words;
 }
 
-RgbImage TextFrame(const Display& display) {
-  RgbImage image = BlankImage(kTextWidth, kScreenHeight);
-  if (display.text == nullptr) return image;
+// The whole screen through the palette. The image and the indices never overlap; saying so lets the
+// compiler store several pixels at once, since this runs for every frame.
+void LookUp(const std::uint32_t* __restrict words, const std::uint8_t* __restrict indices,
+            std::uint32_t* __restrict out) {
+  for (std::size_t i = 0; i < kScreenPixels; ++i) out[i] = words[indices[i]];
+}
+
+void GraphicsFrame(const Display& display, FrameImage& frame) {
+  frame.width = kScreenWidth;
+  frame.height = kScreenHeight;
+  frame.pixels.resize(kScreenPixels);
+  const std::array<std::uint32_t, 256> words = PaletteWords(*display.screen);
+  LookUp(words.data(), display.screen->ShownPixels().data(), frame.pixels.data());
+  if (display.pointer != nullptr && display.pointer->visible) DrawPointer(frame, *display.pointer);
+}
+
+void TextFrame(const Display& display, FrameImage& frame) {
+  Blank(frame, kTextWidth, kScreenHeight);
+  if (display.text == nullptr) return;
   for (int row = 0; row < TextArea::kRows; ++row) {
     const std::string text = display.text->RowText(row + 1);
     for (int column = 0; column < TextArea::kTextColumns && column < static_cast<int>(text.size());
@@ -105,19 +103,40 @@ RgbImage TextFrame(const Display& display) {
       for (int line = 0; line < kGlyphSize; ++line) {
         for (int dot = 0; dot < kGlyphSize; ++dot) {
           if (((glyph[static_cast<std::size_t>(line)] >> (7 - dot)) & 1) == 0) continue;
-          Put(image, column * kGlyphSize + dot, row * kGlyphSize + line, {kTextGrey, kTextGrey, kTextGrey});
+          At(frame, column * kGlyphSize + dot, row * kGlyphSize + line) = kTextGrey;
         }
       }
     }
   }
-  return image;
 }
 
 }  // namespace
 
+void ComposeFrame(const Display& display, FrameImage& frame) {
+  if (display.screen == nullptr) {
+    Blank(frame, kScreenWidth, kScreenHeight);
+  } else if (display.screen->InGraphicsMode()) {
+    GraphicsFrame(display, frame);
+  } else {
+    TextFrame(display, frame);
+  }
+}
+
+RgbImage ToRgbImage(const FrameImage& frame) {
+  RgbImage image{frame.width, frame.height, {}};
+  image.rgb.reserve(frame.pixels.size() * 3);
+  for (const std::uint32_t word : frame.pixels) {
+    image.rgb.push_back(static_cast<std::uint8_t>(word >> 16));
+    image.rgb.push_back(static_cast<std::uint8_t>(word >> 8));
+    image.rgb.push_back(static_cast<std::uint8_t>(word));
+  }
+  return image;
+}
+
 RgbImage ComposeFrame(const Display& display) {
-  if (display.screen == nullptr) return BlankImage(kScreenWidth, kScreenHeight);
-  return display.screen->InGraphicsMode() ? GraphicsFrame(display) : TextFrame(display);
+  FrameImage frame;
+  ComposeFrame(display, frame);
+  return ToRgbImage(frame);
 }
 
 }  // namespace tintor

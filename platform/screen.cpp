@@ -43,98 +43,6 @@ Rgb6 UnpackPalette(std::int32_t packed) {
               static_cast<std::uint8_t>((packed >> 16) & 0xFF)};
 }
 
-// The three images of one run of pixels: the picture, its value when the frame began, and what the frame
-// shows.
-struct PixelRun {
-  std::uint8_t* pixels = nullptr;
-  const std::uint8_t* frame_start = nullptr;
-  std::uint8_t* shown = nullptr;
-  std::size_t count = 0;
-};
-
-// Pixels are combined eight at a time as one 64-bit word (every PutAction is a bitwise operation), since
-// full-screen pastes run on every poll of the tools.
-using Word = std::uint64_t;
-constexpr std::size_t kWordBytes = sizeof(Word);
-
-Word LoadWord(const std::uint8_t* bytes) {
-  Word word = 0;
-  std::memcpy(&word, bytes, kWordBytes);
-  return word;
-}
-
-void StoreWord(std::uint8_t* bytes, Word word) {
-  std::memcpy(bytes, &word, kWordBytes);
-}
-
-// 0xFF in every byte of the word that is not 0, 0 in the others.
-Word NonZeroBytes(Word word) {
-  constexpr Word kLowSeven = 0x7F7F7F7F7F7F7F7FULL;
-  constexpr Word kTopBits = 0x8080808080808080ULL;
-  const Word top = (((word & kLowSeven) + kLowSeven) | word) & kTopBits;
-  return (top >> 7) * 0xFF;
-}
-
-// What the display keeps of a write. A block pasted back over a preview within one frame must not hide the
-// preview (an outline drawn and wiped, a block XORed twice): a paste shows only where it leaves a value
-// that differs from the frame's start. A figure is shown wherever it is drawn, also where it puts back the
-// frame-start value: a rubber band held still is wiped by the background paste and drawn again on every
-// poll, and it is the figure the eye sees, not the instant without it.
-enum class Shown { WhereDiffering, Always };
-
-// Writes combine(source byte, screen byte) into every pixel of the run and keeps the shown image; returns
-// whether the shown image changed.
-template <typename Combine>
-bool WriteRun(const PixelRun& run, const std::uint8_t* source, Combine combine, Shown rule) {
-  Word any_shown = 0;
-  std::size_t k = 0;
-  for (; k + kWordBytes <= run.count; k += kWordBytes) {
-    const Word value = combine(LoadWord(source + k), LoadWord(run.pixels + k));
-    const Word old_shown = LoadWord(run.shown + k);
-    const Word take = rule == Shown::Always ? ~Word{0} : NonZeroBytes(value ^ LoadWord(run.frame_start + k));
-    const Word new_shown = (value & take) | (old_shown & ~take);
-    StoreWord(run.pixels + k, value);
-    StoreWord(run.shown + k, new_shown);
-    any_shown |= new_shown ^ old_shown;
-  }
-  for (; k < run.count; ++k) {
-    const auto value = static_cast<std::uint8_t>(combine(Word{source[k]}, Word{run.pixels[k]}));
-    run.pixels[k] = value;
-    if ((rule == Shown::Always || value != run.frame_start[k]) && run.shown[k] != value) {
-      run.shown[k] = value;
-      any_shown = 1;
-    }
-  }
-  return any_shown != 0;
-}
-
-bool PasteRun(const PixelRun& run, const std::uint8_t* source, PutAction action) {
-  const Shown rule = Shown::WhereDiffering;
-  switch (action) {
-    case PutAction::Pset:
-      return WriteRun(
-          run, source, [](Word s, Word) { return s; }, rule);
-    case PutAction::Preset:  // 255 - s in every byte
-      return WriteRun(
-          run, source, [](Word s, Word) { return ~s; }, rule);
-    case PutAction::And:
-      return WriteRun(
-          run, source, [](Word s, Word d) { return d & s; }, rule);
-    case PutAction::Or:
-      return WriteRun(
-          run, source, [](Word s, Word d) { return d | s; }, rule);
-    case PutAction::Xor:
-      return WriteRun(
-          run, source, [](Word s, Word d) { return d ^ s; }, rule);
-  }
-  return false;
-}
-
-bool DrawRun(const PixelRun& run, const std::uint8_t* source) {
-  return WriteRun(
-      run, source, [](Word s, Word) { return s; }, Shown::Always);
-}
-
 struct Point {
   int x = 0;
   int y = 0;
@@ -201,22 +109,26 @@ void Screen::EnterGraphicsScreen() {
   if (graphics_mode_) return;
   graphics_mode_ = true;
   pixels_.fill(0);
-  frame_start_.fill(0);
-  shown_.fill(0);
+  frames_.Restart(pixels_);
   clip_ = ClipRect{};
-  frame_dirty_ = true;
 }
 
 void Screen::LeaveGraphicsScreen() {
   graphics_mode_ = false;
-  frame_dirty_ = true;
+  frames_.MarkChanged();
+}
+
+void Screen::SetEntry(std::size_t index, Rgb6 colour) {
+  Rgb6& entry = palette_[index];
+  if (entry.red == colour.red && entry.green == colour.green && entry.blue == colour.blue) return;
+  entry = colour;
+  frames_.MarkChanged();
 }
 
 void Screen::SetPaletteEntry(int index, std::int32_t packed) {
   if (index < 0 || index > 255 || !PackedValueValid(packed)) throw BasicError{error::kIllegalFunctionCall};
   if (packed == kPaletteUnchanged) return;
-  palette_[static_cast<std::size_t>(index)] = UnpackPalette(packed);
-  frame_dirty_ = true;
+  SetEntry(static_cast<std::size_t>(index), UnpackPalette(packed));
 }
 
 void Screen::SetPalette(const PaletteTable& table) {
@@ -224,9 +136,8 @@ void Screen::SetPalette(const PaletteTable& table) {
     throw BasicError{error::kIllegalFunctionCall};
   }
   for (std::size_t i = 0; i < table.size(); ++i) {
-    if (table[i] != kPaletteUnchanged) palette_[i] = UnpackPalette(table[i]);
+    if (table[i] != kPaletteUnchanged) SetEntry(i, UnpackPalette(table[i]));
   }
-  frame_dirty_ = true;
 }
 
 // A clip rectangle always lies on the screen: the paste test of the bottom-right corner relies on it.
@@ -245,12 +156,7 @@ void Screen::ClearClip() {
 }
 
 void Screen::WritePixel(int x, int y, std::uint8_t colour) {
-  const std::size_t i = Index(x, y);
-  pixels_[i] = colour;
-  if (shown_[i] != colour) {
-    shown_[i] = colour;
-    frame_dirty_ = true;
-  }
+  frames_.WritePixel(pixels_, Index(x, y), colour);
 }
 
 void Screen::ClippedPixel(int x, int y, int colour) {
@@ -323,9 +229,7 @@ void Screen::FillBox(double x1, double y1, double x2, double y2, int colour) {
   row.fill(ColourIndex(colour));
   const auto count = static_cast<std::size_t>(right - left + 1);
   for (int y = top; y <= bottom; ++y) {
-    const std::size_t i = Index(left, y);
-    const PixelRun run{&pixels_[i], &frame_start_[i], &shown_[i], count};
-    if (DrawRun(run, row.data())) frame_dirty_ = true;
+    frames_.WriteRun(pixels_, Index(left, y), count, row.data(), PutAction::Pset, Shown::Always);
   }
 }
 
@@ -380,9 +284,7 @@ void Screen::FloodFill(double x, double y, int paint_colour, int border_colour) 
     const std::size_t first = Index(left, seed.y);
     const auto count = static_cast<std::size_t>(right - left + 1);
     std::fill_n(visited.begin() + static_cast<std::ptrdiff_t>(first), count, std::uint8_t{1});
-    if (DrawRun(PixelRun{&pixels_[first], &frame_start_[first], &shown_[first], count}, paint_row.data())) {
-      frame_dirty_ = true;
-    }
+    frames_.WriteRun(pixels_, first, count, paint_row.data(), PutAction::Pset, Shown::Always);
     for (const int row : {seed.y - 1, seed.y + 1}) {
       if (row < clip_.y1 || row > clip_.y2) continue;
       bool in_run = false;
@@ -437,12 +339,11 @@ void Screen::PasteBlock(double x, double y, std::span<const std::uint8_t> buffer
   const int first_row = std::max(0, clip_.y1 - top);
   const auto count = static_cast<std::size_t>(block->width - first_column);
   for (int row = first_row; row < block->height; ++row) {
-    const std::size_t i = Index(left + first_column, top + row);
-    const PixelRun run{&pixels_[i], &frame_start_[i], &shown_[i], count};
     const std::uint8_t* source =
         &block->pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(block->width) +
                        static_cast<std::size_t>(first_column)];
-    if (PasteRun(run, source, action)) frame_dirty_ = true;
+    frames_.WriteRun(pixels_, Index(left + first_column, top + row), count, source, action,
+                     Shown::WhereDiffering);
   }
 }
 
@@ -451,14 +352,6 @@ void Screen::ClearScreen() {
   clip_ = ClipRect{};
   FillBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 0);
   clip_ = clip;
-}
-
-void Screen::BeginFrame() {
-  // A frame that showed a preview the picture no longer holds (a view switch there and back, an outline
-  // wiped) must be followed by one that shows the picture, even if nothing is drawn after it.
-  frame_dirty_ = shown_ != pixels_;
-  frame_start_ = pixels_;
-  shown_ = pixels_;
 }
 
 }  // namespace tintor

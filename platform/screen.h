@@ -6,15 +6,10 @@
 #include <span>
 
 #include "format/pal_format.h"
+#include "platform/frame_bookkeeping.h"
+#include "platform/put_action.h"
 
 namespace tintor {
-
-inline constexpr int kScreenWidth = 320;
-inline constexpr int kScreenHeight = 200;
-inline constexpr std::size_t kScreenPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
-
-// How a pasted block byte s combines with the screen byte d.
-enum class PutAction { Pset, Preset, And, Or, Xor };
 
 struct Rgb6 {
   std::uint8_t red = 0;
@@ -34,11 +29,11 @@ struct ClipRect {
 // primitives the whole program uses. Colours act by their low 8 bits; real coordinates are rounded half to
 // even. Every primitive but CaptureBlock honours the clip rectangle.
 //
-// The screen also keeps what a display must show. A preview that is drawn and at once undone within one
-// frame must still be seen, as it was on a CRT: a pasted block shows, for each pixel, the last value it
-// wrote since the frame began that differed from the pixel's value at the frame's start (so an outline
-// wiped by a paste, or a block XORed twice, is seen); a drawn figure or text shows wherever it is drawn
-// (so a rubber band redrawn over its restored background on every poll is seen while held still).
+// The screen also keeps what a display must show (FrameBookkeeping): a pasted block shows, for each
+// pixel, the last value it wrote since the frame began that differed from the pixel's value at the frame's
+// start (so an outline wiped by a paste, or a block XORed twice, is seen); a drawn figure or text shows
+// wherever it is drawn (so a rubber band redrawn over its restored background on every poll is seen while
+// held still).
 class Screen {
  public:
   Screen();
@@ -85,25 +80,27 @@ class Screen {
   std::span<const std::uint8_t, kScreenPixels> Pixels() const { return pixels_; }
 
   // Display side: the image to present for the frame now ending, then start a new frame.
-  std::span<const std::uint8_t, kScreenPixels> ShownPixels() const { return shown_; }
+  std::span<const std::uint8_t, kScreenPixels> ShownPixels() const { return frames_.ShownPixels(); }
   // Whether the display must show a new frame: the shown image changed since the frame began (or the
   // palette or mode did), or the last frame showed a preview that is gone from the picture.
-  bool ChangedSinceFrameStart() const { return frame_dirty_; }
-  void BeginFrame();
+  bool ChangedSinceFrameStart() const { return frames_.ChangedSinceFrameStart(); }
+  void BeginFrame() { frames_.BeginFrame(pixels_); }
+  // For the waiting rule of the input calls: whether a pixel, the palette or the mode changed since the
+  // previous input call asked.
+  bool DrawnSinceInputCall() { return frames_.DrawnSinceInputCall(pixels_); }
 
  private:
   static std::size_t Index(int x, int y) {
     return static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x);
   }
   void ClippedPixel(int x, int y, int colour);
+  void SetEntry(std::size_t index, Rgb6 colour);
 
-  std::array<std::uint8_t, kScreenPixels> pixels_{};
-  std::array<std::uint8_t, kScreenPixels> frame_start_{};
-  std::array<std::uint8_t, kScreenPixels> shown_{};
+  ScreenPixels pixels_{};
+  FrameBookkeeping frames_{};
   std::array<Rgb6, 256> palette_{};
   ClipRect clip_{};
   bool graphics_mode_ = false;
-  bool frame_dirty_ = true;
 };
 
 }  // namespace tintor

@@ -17,6 +17,8 @@ constexpr int kNames = 100;
 constexpr int kGlyphSize = 8;
 constexpr int kPromptFirstRow = 24;
 constexpr int kPromptLastRow = 25;
+constexpr std::uint32_t kWhite = 0x00FFFFFF;
+constexpr std::uint32_t kBlack = 0;
 
 std::string ShotName(int number) {
   char name[16] = {};
@@ -41,7 +43,7 @@ std::vector<std::uint8_t> PictureAsPng(const Screen& screen) {
 }
 
 // White on black over a whole text row, whatever the palette makes of the program's own text colours.
-void DrawNoticeRow(RgbImage& frame, int row, std::string_view text) {
+void DrawNoticeRow(FrameImage& frame, int row, std::string_view text) {
   const int top = (row - 1) * kGlyphSize;
   if (frame.height < top + kGlyphSize) return;
   for (int y = top; y < top + kGlyphSize; ++y) {
@@ -51,11 +53,9 @@ void DrawNoticeRow(RgbImage& frame, int row, std::string_view text) {
           cell < text.size()
               ? Glyph(static_cast<unsigned char>(text[cell]))[static_cast<std::size_t>(y - top)]
               : 0;
-      const std::uint8_t level = ((row_bits >> (7 - x % kGlyphSize)) & 1) != 0 ? 255 : 0;
-      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
-                              static_cast<std::size_t>(x)) *
-                             3;
-      frame.rgb[at] = frame.rgb[at + 1] = frame.rgb[at + 2] = level;
+      const bool lit = ((row_bits >> (7 - x % kGlyphSize)) & 1) != 0;
+      frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                   static_cast<std::size_t>(x)] = lit ? kWhite : kBlack;
     }
   }
 }
@@ -91,7 +91,7 @@ bool Screenshots::FrameDue(double now_seconds) const {
   return NoticeAt(now_seconds) != drawn_;
 }
 
-void Screenshots::Decorate(RgbImage& frame, double now_seconds, const TextArea* text) {
+void Screenshots::Decorate(FrameImage& frame, double now_seconds, const TextArea* text) {
   drawn_ = std::string(NoticeAt(now_seconds));
   if (drawn_.empty()) return;
   const bool cursor_on_last = text != nullptr && text->CursorRow() == kPromptLastRow;

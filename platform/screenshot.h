@@ -27,7 +27,7 @@ class Screenshots {
   bool FrameDue(double now_seconds) const;
   // Draws the notice due now on a composed frame (and remembers it as drawn); `text` tells where the cursor
   // is.
-  void Decorate(RgbImage& frame, double now_seconds, const TextArea* text);
+  void Decorate(FrameImage& frame, double now_seconds, const TextArea* text);
 
  private:
   std::string_view NoticeAt(double now_seconds) const;

@@ -26,8 +26,8 @@ tintor_install_packages() {
 # What building the programs needs: SDL2 for the window, libpng, giflib and libimagequant for the formats
 # of today (libimagequant is GPL-3.0-or-later, and so is TINTOR); dpkg-dev and file for cpack's Debian
 # package (its dependencies come from dpkg-shlibdeps).
-TINTOR_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev libimagequant-dev
-  libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev file)
+TINTOR_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev
+  libimagequant-dev libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev file)
 # What the tests need besides: a virtual X display, xdotool and python3-xlib (to close the window as a
 # window manager would) for the window tests, ImageMagick to grab the window, PC-BASIC to run MRG output,
 # clang with its fuzzing runtime for the fuzz targets.

@@ -68,9 +68,11 @@ void WriteText(const std::filesystem::path& path, const Display& display) {
 
 void WriteShot(const std::filesystem::path& path, const Display& display, Screenshots& screenshots,
                double now_seconds) {
-  RgbImage frame = ComposeFrame(display);
+  FrameImage frame;
+  ComposeFrame(display, frame);
   screenshots.Decorate(frame, now_seconds, display.text);
-  WriteBytes(path, EncodeRgbPng(frame.width, frame.height, frame.rgb));
+  const RgbImage image = ToRgbImage(frame);
+  WriteBytes(path, EncodeRgbPng(image.width, image.height, image.rgb));
 }
 
 }  // namespace
@@ -81,6 +83,7 @@ HeadlessBackend::HeadlessBackend(SessionScript script, std::filesystem::path dir
 RawMouse HeadlessBackend::ReadMouse() {
   ThrowIfExitAsked();
   MoveOn();
+  DrawnSinceInputCall();  // every input call ends a period of drawing, also one that does not ask
   UseTick();
   last_call_ = LastCall::Mouse;
   return current_;
@@ -89,8 +92,10 @@ RawMouse HeadlessBackend::ReadMouse() {
 std::string HeadlessBackend::ReadKey() {
   ThrowIfExitAsked();
   MoveOn();
-  // The key read of a polling pass belongs to the tick its mouse read used.
-  if (last_call_ != LastCall::Mouse) UseTick();
+  // The key read of a polling pass belongs to the tick its mouse read used; a key read that finds a key,
+  // or follows drawing, is not waiting and takes no time.
+  const bool drawn = DrawnSinceInputCall();
+  if (last_call_ != LastCall::Mouse && keys_.empty() && !drawn) UseTick();
   last_call_ = LastCall::Key;
   return NextKey();
 }
@@ -147,6 +152,10 @@ void HeadlessBackend::CarryOut(const ScriptStep& step) {
     case ScriptStep::Kind::Mouse:
       break;
   }
+}
+
+bool HeadlessBackend::DrawnSinceInputCall() {
+  return display_.screen != nullptr && display_.screen->DrawnSinceInputCall();
 }
 
 void HeadlessBackend::UseTick() {

@@ -10,11 +10,11 @@
 
 namespace tintor {
 
-// Runs the program with no display, driven by a session script. Time counts in ticks: each input call
-// first moves the script on (carrying out the lines up to and including the next mouse line whenever the
-// current mouse line has no ticks left), then uses one tick of the current mouse line. A ReadKey directly
-// after a ReadMouse uses no tick (it still moves on). When no mouse line is left the call throws
-// SessionEnded; after a quit line every call throws ExitRequested, as after SIGINT or SIGTERM.
+// Runs the program with no display, driven by a session script, by the rule of time written in
+// session_script.h: each input call first moves the script on (carrying out the lines up to and including
+// the next mouse line whenever the current mouse line has no ticks left); a ReadMouse then uses one tick
+// of the current mouse line, a ReadKey only when the program is waiting. When no mouse line is left the
+// call throws SessionEnded; after a quit line every call throws ExitRequested, as after SIGINT or SIGTERM.
 // The clock starts at the script's clock and advances one millisecond a tick. Each tick is also one frame
 // of the display: a shot shows what was drawn during the tick before it. File names in the script are
 // relative to `directory`.
@@ -35,6 +35,7 @@ class HeadlessBackend : public Backend {
   void ThrowIfExitAsked() const;
   void MoveOn();
   void CarryOut(const ScriptStep& step);
+  bool DrawnSinceInputCall();
   void UseTick();
   double Seconds() const;
   std::string NextKey();

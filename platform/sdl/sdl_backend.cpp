@@ -17,6 +17,7 @@
 #include "platform/frame.h"
 #include "platform/screen.h"
 #include "platform/screenshot.h"
+#include "platform/sdl/window_size.h"
 #include "platform/text_area.h"
 
 namespace tintor {
@@ -29,8 +30,10 @@ constexpr int kInitialWidth = 960;  // 320 x 3, and 200 x 3 x 1.2 = 720: 4:3
 constexpr int kInitialHeight = 720;
 constexpr int kDriverWidth = 640;
 constexpr int kDriverHeight = 200;
-constexpr auto kFrameInterval = std::chrono::milliseconds(16);
-constexpr Uint32 kIdleWaitMs = 1;
+constexpr int kDefaultRefreshHz = 60;
+// SIGINT and SIGTERM do not end a wait for events (SDL waits on through the interruption), so a wait
+// with nothing due still wakes this often to look for them.
+constexpr auto kLongestWait = std::chrono::milliseconds(100);
 
 struct Rect {
   int x = 0;
@@ -145,9 +148,18 @@ std::vector<std::string> TextRows(const TextArea* text) {
   return rows;
 }
 
+// What the display refreshes at, or 60 Hz where it does not say.
+Clock::duration FrameInterval(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  const int hz = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                       : kDefaultRefreshHz;
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / hz;
+}
+
 class SdlBackend : public Backend {
  public:
-  SdlBackend(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+  SdlBackend(SDL_Window* window, SDL_Renderer* renderer)
+      : window_(window), renderer_(renderer), frame_interval_(FrameInterval(window)) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window_, &width, &height);
@@ -171,19 +183,24 @@ class SdlBackend : public Backend {
   }
   bool MousePresent() override { return true; }
 
+  // The buttons held now, and those pressed since the last read even when already released: a short
+  // click made while the program was busy is still seen once.
   RawMouse ReadMouse() override {
-    Service();
+    Service(Call::Mouse);
+    last_call_ = Call::Mouse;
+    mouse_moved_ = false;
+    RawMouse mouse = DriverPosition();
+    mouse.buttons = buttons_ | unreported_presses_;
     unreported_presses_ = 0;
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    const Rect picture = LetterboxRect(width, height);
-    return {ToDriver(window_x_, picture.x, picture.width, kDriverWidth),
-            ToDriver(window_y_, picture.y, picture.height, kDriverHeight), buttons_};
+    return mouse;
   }
 
   std::string ReadKey() override {
-    Service();
+    Service(Call::Key);
+    // A wait that reads keys alone (a prompt, the welcome screen) does not look at the mouse: a click
+    // made meanwhile is not kept for the mouse read after it, where it would answer the next question.
+    if (last_call_ == Call::Key) unreported_presses_ = 0;
+    last_call_ = Call::Key;
     if (keys_.empty()) return {};
     std::string key(1, keys_.front());
     keys_.pop_front();
@@ -205,40 +222,78 @@ class SdlBackend : public Backend {
 
   void ModeChanged() override {
     must_present_ = true;
-    Present();
+    next_frame_ = Clock::now();
+    PresentIfDue();
   }
 
  private:
-  // Every input call: take in what happened, show the screen when due, and rest a moment when two calls
-  // in a row found nothing to do, so an idle polling loop leaves the processor alone.
-  void Service() {
-    const bool had_events = PumpEvents();
-    const bool presented = PresentIfDue();
-    const bool idle = !had_events && !presented;
-    if (idle && previous_call_idle_) SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
-    previous_call_idle_ = idle;
+  enum class Call { None, Mouse, Key };
+
+  // Every input call: take in what happened and show the screen when a frame is due. The program is
+  // waiting when no input came and it drew nothing since the previous input call; only then does the
+  // call sleep, until the next event or the next frame due. A loop that works between its input calls
+  // (a decoder that looks for a key after every code) never sleeps, and neither does the key read of a
+  // polling pass, whose mouse read has just waited. A frame that fell due in the sleep is presented by
+  // the next call, once the program's next pass has drawn: a preview drawn and wiped on every pass (an
+  // outline held still) is then in it, as it is in every frame of a loop that does not sleep.
+  void Service(Call call) {
+    const bool events = PumpEvents();
+    const bool drawn = display_.screen != nullptr && display_.screen->DrawnSinceInputCall();
+    PresentIfDue();
+    ThrowIfExitAsked();
+    const bool same_pass = call == Call::Key && last_call_ == Call::Mouse;
+    if (events || drawn || same_pass || Unread(call)) return;
+    SDL_WaitEventTimeout(nullptr, WaitMs());
+    PumpEvents();
+    ThrowIfExitAsked();
+  }
+
+  // Where the pointer is, in the driver's units of the picture letterboxed into the window.
+  RawMouse DriverPosition() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    const Rect picture = LetterboxRect(width, height);
+    return {ToDriver(window_x_, picture.x, picture.width, kDriverWidth),
+            ToDriver(window_y_, picture.y, picture.height, kDriverHeight), 0};
+  }
+
+  // The pointer as the driver draws it: where the mouse is now, also while the program reads no mouse (a
+  // prompt, the welcome screen), as a mouse driver moves its pointer on every movement.
+  PointerView LivePointer() const {
+    PointerView pointer = *display_.pointer;
+    const RawMouse mouse = DriverPosition();
+    pointer.driver_x = mouse.x;
+    pointer.y = mouse.y;
+    return pointer;
+  }
+
+  // Input taken in by an earlier call that this kind of read has not yet given to the program.
+  bool Unread(Call call) const {
+    return call == Call::Mouse ? mouse_moved_ || unreported_presses_ != 0 : !keys_.empty();
+  }
+
+  void ThrowIfExitAsked() const {
     if (exit_asked_ || ExitSignalled()) throw ExitRequested{};
+  }
+
+  // Until the frame due, when the picture may have changed since the last one shown; else as long as the
+  // exit signals allow.
+  int WaitMs() const {
+    Clock::duration wait = kLongestWait;
+    if (FramePending()) wait = std::clamp<Clock::duration>(next_frame_ - Clock::now(), {}, kLongestWait);
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
   }
 
   bool PumpEvents() {
     bool any = false;
-    if (held_release_) {
-      if ((unreported_presses_ & ButtonBit(held_release_->button)) != 0) return false;
-      Handle(SDL_Event{.button = *held_release_});
-      held_release_.reset();
-      any = true;
-    }
+    window_changed_ = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
       any = true;
-      // A press and its release in one batch: keep the release until a mouse read has seen the press,
-      // so a short click is never lost while the program was busy.
-      if (event.type == SDL_MOUSEBUTTONUP && (unreported_presses_ & ButtonBit(event.button.button)) != 0) {
-        held_release_ = event.button;
-        break;
-      }
       Handle(event);
     }
+    if (window_changed_) MatchWindowToServer();
     return any;
   }
 
@@ -250,6 +305,7 @@ class SdlBackend : public Backend {
       case SDL_MOUSEMOTION:
         window_x_ = event.motion.x;
         window_y_ = event.motion.y;
+        mouse_moved_ = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
         window_x_ = event.button.x;
@@ -261,6 +317,7 @@ class SdlBackend : public Backend {
         window_x_ = event.button.x;
         window_y_ = event.button.y;
         buttons_ &= ~ButtonBit(event.button.button);
+        mouse_moved_ = true;
         break;
       case SDL_TEXTINPUT:
         for (const char* c = event.text.text; *c != '\0'; ++c) {
@@ -271,10 +328,22 @@ class SdlBackend : public Backend {
         KeyDown(event.key);
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          must_present_ = true;
-        }
+        WindowEvent(event.window);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void WindowEvent(const SDL_WindowEvent& window) {
+    switch (window.event) {
+      case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        frame_interval_ = FrameInterval(window_);
+        [[fallthrough]];
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        must_present_ = true;
+        window_changed_ = true;
         break;
       default:
         break;
@@ -299,63 +368,97 @@ class SdlBackend : public Backend {
     }
   }
 
+  bool Fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
   void ToggleFullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (Fullscreen()) {
+      SDL_SetWindowFullscreen(window_, 0);
+      // Where no window manager puts the window back, its size from before is asked for again.
+      SDL_SetWindowSize(window_, windowed_size_.width, windowed_size_.height);
+    } else {
+      SDL_GetWindowSize(window_, &windowed_size_.width, &windowed_size_.height);
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    must_present_ = true;
+    window_changed_ = true;
+  }
+
+  // The picture is letterboxed into the window and the pointer mapped to it by SDL's idea of the window's
+  // size, so that idea must be the window's real size. Without a window manager a fullscreen request
+  // changes only SDL's idea: the window is then made to cover the screen as asked; a window that is not
+  // fullscreen gives SDL its real size.
+  void MatchWindowToServer() {
+    const std::optional<WindowSize> server = ServerWindowSize(window_);
+    if (!server) return;
+    WindowSize sdl{};
+    SDL_GetWindowSize(window_, &sdl.width, &sdl.height);
+    if (server->width == sdl.width && server->height == sdl.height) return;
+    if (Fullscreen()) {
+      PlaceServerWindow(window_, sdl);
+    } else {
+      SDL_SetWindowSize(window_, server->width, server->height);
+    }
     must_present_ = true;
   }
 
-  bool PresentIfDue() {
-    if (display_.screen == nullptr || Clock::now() - last_present_ < kFrameInterval) return false;
-    if (!must_present_ && !Changed()) return false;
-    Present();
-    return true;
-  }
-
-  bool Changed() const {
+  // Whether the image to show may differ from the last one presented.
+  bool FramePending() const {
+    if (display_.screen == nullptr) return false;
+    if (must_present_) return true;
     const Screen& screen = *display_.screen;
     if (screen.InGraphicsMode() != presented_.graphics_mode || screenshots_.FrameDue(Seconds())) return true;
     if (!screen.InGraphicsMode()) return TextRows(display_.text) != presented_.text_rows;
     return screen.ChangedSinceFrameStart() || !SamePalette(screen.Palette(), presented_.palette) ||
-           (display_.pointer != nullptr && !SamePointerImage(*display_.pointer, presented_.pointer));
+           (display_.pointer != nullptr && !SamePointerImage(LivePointer(), presented_.pointer));
+  }
+
+  // At most once a display refresh, and only when the image differs from the one presented last: the
+  // same pixels or text written again present nothing.
+  void PresentIfDue() {
+    if (!FramePending() || Clock::now() < next_frame_) return;
+    const PointerView pointer = display_.pointer != nullptr ? LivePointer() : PointerView{};
+    Display display = display_;
+    if (display.pointer != nullptr) display.pointer = &pointer;
+    ComposeFrame(display, frame_);
+    screenshots_.Decorate(frame_, Seconds(), display_.text);
+    if (must_present_ || frame_ != presented_frame_) {
+      Present();
+      std::swap(frame_, presented_frame_);
+      next_frame_ = Clock::now() + frame_interval_;
+      must_present_ = false;
+    }
+    Remember(pointer);
+    display_.screen->BeginFrame();
   }
 
   void Present() {
-    if (display_.screen == nullptr) return;
-    RgbImage frame = ComposeFrame(display_);
-    screenshots_.Decorate(frame, Seconds(), display_.text);
-    SDL_Texture* texture = TextureFor(frame);
-    if (texture != nullptr) {
-      SDL_UpdateTexture(texture, nullptr, frame.rgb.data(), frame.width * 3);
-      int width = 0;
-      int height = 0;
-      SDL_GetRendererOutputSize(renderer_, &width, &height);
-      const Rect picture = LetterboxRect(width, height);
-      const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderClear(renderer_);
-      SDL_RenderCopy(renderer_, texture, nullptr, &target);
-      SDL_RenderPresent(renderer_);
-    }
-    Remember();
-    display_.screen->BeginFrame();
-    last_present_ = Clock::now();
-    must_present_ = false;
+    SDL_Texture* texture = TextureFor(frame_);
+    if (texture == nullptr) return;
+    SDL_UpdateTexture(texture, nullptr, frame_.pixels.data(), frame_.width * 4);
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const Rect picture = LetterboxRect(width, height);
+    const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture, nullptr, &target);
+    SDL_RenderPresent(renderer_);
   }
 
-  void Remember() {
+  void Remember(const PointerView& pointer) {
     const Screen& screen = *display_.screen;
     presented_.graphics_mode = screen.InGraphicsMode();
     presented_.palette = screen.Palette();
-    if (display_.pointer != nullptr) presented_.pointer = *display_.pointer;
+    presented_.pointer = pointer;
     presented_.text_rows = presented_.graphics_mode ? std::vector<std::string>{} : TextRows(display_.text);
   }
 
-  // One streaming texture for each size of frame (the graphics screen, the text screen).
-  SDL_Texture* TextureFor(const RgbImage& frame) {
+  // One 32-bit streaming texture for each size of frame (the graphics screen, the text screen).
+  SDL_Texture* TextureFor(const FrameImage& frame) {
     SDL_Texture*& texture = frame.width == kScreenWidth ? graphics_texture_ : text_texture_;
     if (texture == nullptr) {
-      texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, frame.width,
+      texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width,
                                   frame.height);
     }
     return texture;
@@ -368,16 +471,21 @@ class SdlBackend : public Backend {
   SDL_Texture* graphics_texture_ = nullptr;
   SDL_Texture* text_texture_ = nullptr;
   Display display_{};
+  FrameImage frame_{};
+  FrameImage presented_frame_{};
   PresentedState presented_{};
-  Clock::time_point last_present_{};
+  Clock::duration frame_interval_{};
+  Clock::time_point next_frame_{};
   bool must_present_ = true;
-  bool previous_call_idle_ = false;
   bool exit_asked_ = false;
+  bool window_changed_ = false;
+  WindowSize windowed_size_{kInitialWidth, kInitialHeight};
+  Call last_call_ = Call::None;
   int window_x_ = 0;
   int window_y_ = 0;
   int buttons_ = 0;
   int unreported_presses_ = 0;
-  std::optional<SDL_MouseButtonEvent> held_release_;
+  bool mouse_moved_ = false;
   std::deque<char> keys_;
   Screenshots screenshots_{std::filesystem::current_path()};
 };

@@ -1,5 +1,8 @@
-// Every drawing tool gives the pointer back to the main loop shown exactly once, whichever way it ends.
+// Every tool gives the pointer back to the main loop shown exactly once, whichever way it ends.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "tests/draw/draw_session.h"
 
@@ -79,6 +82,77 @@ TEST(PointerBalance, ASessionThroughEveryDrawingTool) {
   EXPECT_EQ(session.screen().Clip().x1, 0);
   EXPECT_EQ(session.screen().Clip().y1, 0);
   EXPECT_TRUE(session.mouse().Visible());
+}
+
+// Every tool on the panel, found by its cell, so a tool put in a cell joins the probe by itself.
+std::vector<Tool> ToolsOnThePanel() {
+  std::vector<Tool> tools;
+  for (const int x : {9, 28}) {
+    for (int y = 1; y < 149; ++y) {
+      const std::optional<Tool> tool = CellAt(x, y);
+      if (tool && (tools.empty() || tools.back() != *tool)) tools.push_back(*tool);
+    }
+  }
+  return tools;
+}
+
+// A way back to the main loop from anywhere a tool can stand: Enter for a question (an empty answer
+// cancels; a second one for the question after a choice), a key for an error message, and two left clicks
+// below the cells, which end a tool's loop, decline a confirmation, cancel a one-key question and close the
+// size picker before they end the Draw tool it starts. Then Exit, which ends the program only from the
+// main loop.
+void WayBackAndExit(EditorSession& session) {
+  session.script().Keys("\r\r");
+  session.Rest();
+  session.script().Click(kBelowCellsX, kBelowCellsY).Click(kBelowCellsX, kBelowCellsY);
+  session.Rest();
+  session.ClickCell(Tool::Exit, 1, 2);
+  session.Rest(3);
+}
+
+struct CellCase {
+  Tool tool = Tool::Exit;
+  int buttons = 1;
+  std::string Name() const {
+    return "cell " + std::to_string(static_cast<int>(tool)) + (buttons == 1 ? ", left" : ", right");
+  }
+};
+
+std::vector<CellCase> EveryCellWithEitherButton() {
+  std::vector<CellCase> cases;
+  for (const Tool tool : ToolsOnThePanel()) {
+    for (const int buttons : {1, 2}) cases.push_back({tool, buttons});
+  }
+  return cases;
+}
+
+void ExpectPointerBalanced(EditorSession& session, const CellCase& cell) {
+  EXPECT_TRUE(session.Ended()) << cell.Name() << ": the main loop was not reached again";
+  EXPECT_EQ(session.unbalanced_polls(), 0) << cell.Name();
+}
+
+TEST(PointerBalance, EveryCellWithEitherButtonGivesThePointerBackShownOnce) {
+  ASSERT_EQ(ToolsOnThePanel().size(), 16U);
+  for (const CellCase& cell : EveryCellWithEitherButton()) {
+    EditorSession session;
+    session.ClickCell(cell.tool, cell.buttons);
+    WayBackAndExit(session);
+    session.Run();
+    ExpectPointerBalanced(session, cell);
+  }
+}
+
+TEST(PointerBalance, EveryCellGivesThePointerBackWhenItsCommandFails) {
+  // OOPS.BSV cannot be written where a directory stands, so every tool that takes an undo snapshot fails
+  // at its start (and Undo at its load): the error handler's way back.
+  for (const CellCase& cell : EveryCellWithEitherButton()) {
+    EditorSession session;
+    std::filesystem::create_directory(session.dir() / "OOPS.BSV");
+    session.ClickCell(cell.tool, cell.buttons);
+    WayBackAndExit(session);
+    session.Run();
+    ExpectPointerBalanced(session, cell);
+  }
 }
 
 }  // namespace

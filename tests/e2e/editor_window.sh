@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The real window under a virtual X display, driven with xdotool: start, a key, the Box tool (the window
-# must come back to the windowed view after the tool's snapshot), a colour picked, the palette editor
-# opened with a right click and closed on the swatch, then Exit. The program must end with
-# status 0 and leave none of the view scratch files behind. Then twice more, ended by closing the window
-# and by SIGTERM.
+# The real window under a virtual X display, driven with xdotool: start (a click on the welcome screen
+# first, then a key), the Box tool (the window must come back to the windowed view after the tool's
+# snapshot), a colour picked, the palette editor opened with a right click and closed on the swatch, a
+# Save whose name is typed around a click on the canvas (the keys after the click must arrive), then
+# Exit. The program must end with status 0 and leave none of the view scratch files behind. Then twice
+# more, ended by closing the window and by SIGTERM.
 # Usage: editor_window.sh TINTOR16 DATA_DIR
 set -euo pipefail
 binary=$1
@@ -49,6 +50,8 @@ shown_colour() {
   convert "$work/frame.png" -format "%[fx:int(255*p{$(( (2 * $1 + 1) * WIDTH / 640 )),$(( (2 * $2 + 1) * HEIGHT / 400 ))}.r)],%[fx:int(255*p{$(( (2 * $1 + 1) * WIDTH / 640 )),$(( (2 * $2 + 1) * HEIGHT / 400 ))}.g)],%[fx:int(255*p{$(( (2 * $1 + 1) * WIDTH / 640 )),$(( (2 * $2 + 1) * HEIGHT / 400 ))}.b)]" info:
 }
 
+# The welcome screen waits for a key whatever the mouse does.
+press 150 60 1
 xdotool key --window "$window" space
 sleep 1
 # Box takes its undo snapshot through the full view and back; once the pointer rests, the window must show
@@ -63,6 +66,24 @@ press 108 150 1   # colour 2 from the strip
 press 145 150 3   # right click on colour 4: the palette editor
 press 55 150 1    # red up once
 press 240 160 1   # close on the swatch, keeping the colour
+
+# Save a dragged rectangle under a name typed in two halves with a click on the canvas between them.
+press 28 86 1     # the Save cell
+xdotool mousemove --window "$window" $(( (2 * 100 + 1) * WIDTH / 640 )) $(( (2 * 30 + 1) * HEIGHT / 400 ))
+sleep 0.15
+xdotool mousedown 1
+sleep 0.15
+xdotool mousemove --window "$window" $(( (2 * 140 + 1) * WIDTH / 640 )) $(( (2 * 60 + 1) * HEIGHT / 400 ))
+sleep 0.15
+xdotool mouseup 1
+sleep 0.5
+xdotool type --window "$window" --delay 50 ab
+press 200 80 1
+xdotool type --window "$window" --delay 50 cd
+xdotool key --window "$window" Return
+for _ in $(seq 30); do ls "$work" | grep -qx ABCD.BSV && break; sleep 0.1; done
+ls "$work" | grep -qx ABCD.BSV || { echo "the name typed after a click at the question did not arrive: $(ls "$work" | tr '\n' ' ')" >&2; exit 1; }
+
 press 9 9 1       # Exit
 
 status=0

@@ -2,6 +2,8 @@
 # The SDL window under a virtual X display, driven with xdotool: where the pointer lands in driver units,
 # the buttons and keys the program reads, and the presented picture (4:3 aspect correction filling a 960x720
 # window exactly, letterboxed with bars in a wider one, the palette's colours, the pointer drawn on top).
+# Alt+Enter on this bare display, with no window manager to honour a fullscreen request, must still leave
+# the picture letterboxed into the window and the pointer mapped to it, both ways.
 # Usage: sdl_window.sh SDL_PROBE
 set -euo pipefail
 probe=$1
@@ -114,10 +116,14 @@ expect_colour 955 715 "$fill" "inside the border"
 expect_colour 301 325 "$white" "the crosshair's vertical stroke at pixel (100, 90)"
 expect_colour 301 343 "$fill" "the crosshair's centre at pixel (100, 95)"
 
+await_geometry() {  # WIDTHxHEIGHT after-what
+  for _ in $(seq 30); do [ "$(geometry)" = "$1" ] && return; sleep 0.1; done
+  fail "after $2 the window is $(geometry), not $1"
+}
+
 # Wider than 4:3: the picture keeps its 960x720 and bars of 20 fill the sides.
 xdotool windowsize --sync "$window" 1000 720 2>/dev/null || xdotool windowsize "$window" 1000 720
-for _ in $(seq 20); do [ "$(geometry)" = "1000x720" ] && break; sleep 0.1; done
-[ "$(geometry)" = "1000x720" ] || fail "the window did not take the size 1000x720"
+await_geometry 1000x720 "a resize"
 expect_reading 500 360 "pos 320 100 0"
 expect_reading 10 360 "pos 0 100 0"
 expect_reading 990 100 "pos 639 27 0"
@@ -129,6 +135,28 @@ expect_colour 979 710 "$border" "right edge of the picture"
 expect_colour 980 10 "$black" "right bar"
 expect_colour 999 360 "$black" "right bar"
 expect_colour 24 360 "$fill" "inside the picture"
+
+# Fullscreen with no window manager: the window is made to cover the 1280x1024 screen, the picture
+# 1280x960 between bars of 32 above and below.
+xdotool key alt+Return
+await_geometry 1280x1024 Alt+Enter
+expect_reading 640 512 "pos 320 100 0"
+expect_reading 10 10 "pos 5 0 0"
+expect_reading 1279 1000 "pos 639 199 0"
+grab
+expect_colour 640 20 "$black" "top bar in fullscreen"
+expect_colour 640 34 "$border" "top edge of the picture in fullscreen"
+expect_colour 640 45 "$fill" "inside the picture in fullscreen"
+expect_colour 640 990 "$border" "bottom edge of the picture in fullscreen"
+expect_colour 640 1000 "$black" "bottom bar in fullscreen"
+# And back: the window takes its size from before, the picture letterboxed into it again.
+xdotool key alt+Return
+await_geometry 1000x720 "Alt+Enter again"
+expect_reading 500 360 "pos 320 100 0"
+grab
+expect_colour 10 10 "$black" "left bar after fullscreen"
+expect_colour 20 10 "$border" "left edge of the picture after fullscreen"
+expect_colour 24 360 "$fill" "inside the picture after fullscreen"
 
 kill -TERM "$probe_pid"
 status=0

@@ -597,6 +597,45 @@ TEST_F(ScreenTest, DrawnFiguresShowWhatWasDrawnLast) {
   EXPECT_EQ(screen.ShownPixels()[30 * kScreenWidth + 30], 0);
 }
 
+// What each input call asks: did the program draw anything since the previous call? Only what is left
+// changed counts; the same pixels or colours written again, or drawn and put back, are no drawing.
+TEST_F(ScreenTest, DrawnSinceInputCallCountsOnlyWhatIsLeftChanged) {
+  BlockBuffer canvas{};
+  screen.CaptureBlock(51, 1, 318, 134, canvas);
+  const std::vector<std::pair<const char*, std::function<void()>>> cases{
+      {"nothing", [] {}},
+      {"a pixel set to the colour it has", [&] { screen.PlotPixel(100, 50, 0); }},
+      {"a rubber band wiped by its background",
+       [&] {
+         screen.DrawBox(60, 10, 80, 30, 12);
+         screen.PasteBlock(51, 1, canvas, PutAction::Pset);
+       }},
+      {"a block XORed twice",
+       [&] {
+         const auto block = SolidBlock(3, 3, 0x0F);
+         screen.PasteBlock(200, 100, block, PutAction::Xor);
+         screen.PasteBlock(200, 100, block, PutAction::Xor);
+       }},
+      {"a palette entry set to its colour", [&] { screen.SetPaletteEntry(4, PackPalette(0, 0, 0)); }},
+  };
+  EXPECT_TRUE(screen.DrawnSinceInputCall()) << "entering the graphics screen";
+  for (const auto& [what, draw] : cases) {
+    draw();
+    EXPECT_FALSE(screen.DrawnSinceInputCall()) << what;
+  }
+  const std::vector<std::pair<const char*, std::function<void()>>> drawing{
+      {"one pixel of the bottom row", [&] { screen.PlotPixel(319, 199, 3); }},
+      {"a block pasted", [&] { screen.PasteBlock(100, 100, SolidBlock(2, 2, 7), PutAction::Pset); }},
+      {"a palette entry", [&] { screen.SetPaletteEntry(4, PackPalette(1, 0, 0)); }},
+      {"leaving the graphics screen", [&] { screen.LeaveGraphicsScreen(); }},
+  };
+  for (const auto& [what, draw] : drawing) {
+    draw();
+    EXPECT_TRUE(screen.DrawnSinceInputCall()) << what;
+    EXPECT_FALSE(screen.DrawnSinceInputCall()) << what << ", asked again";
+  }
+}
+
 // ---- screen mode ----
 
 TEST_F(ScreenTest, EnteringGraphicsAgainChangesNothing) {

@@ -182,14 +182,44 @@ TEST(HeadlessSession, APassOfMouseThenKeyReadUsesOneTick) {
 }
 
 TEST(HeadlessSession, KeyOnlyReadsMoveTheScriptOn) {
-  // A prompt reads keys alone: every read is a tick, so the typed lines arrive one mouse line apart.
+  // A prompt reads keys alone: a read that finds a key takes no time, one that waits uses a tick, and the
+  // next typed line arrives once the mouse line before it is used up.
   HeadlessBackend backend = Play(SessionBuilder().Keys("a").Mouse(0, 0, 0).Keys("b").Mouse(0, 0, 0, 2));
   EXPECT_EQ(backend.ReadKey(), "a");
+  EXPECT_EQ(backend.TicksUsed(), 0);
+  EXPECT_EQ(backend.ReadKey(), "");
   EXPECT_EQ(backend.ReadKey(), "b");
+  EXPECT_EQ(backend.TicksUsed(), 1);
+  EXPECT_EQ(backend.ReadKey(), "");
   EXPECT_EQ(backend.ReadKey(), "");
   EXPECT_EQ(backend.TicksUsed(), 3);
   EXPECT_THROW(backend.ReadKey(), SessionEnded);
   EXPECT_EQ(backend.TicksUsed(), 3);
+}
+
+TEST(HeadlessSession, KeyReadsBetweenDrawingTakeNoTime) {
+  Screen screen;
+  screen.EnterGraphicsScreen();
+  TextArea text(screen);
+  PointerView pointer{};
+  HeadlessBackend backend = Play(SessionBuilder().Mouse(0, 0, 0, 3));
+  backend.Attach(Display{&screen, &text, &pointer});
+  backend.ReadMouse();
+  // A decoder that looks for a key after every pixel it puts is working, not waiting.
+  for (int i = 0; i < 2000; ++i) {
+    screen.PlotPixel(i % kScreenWidth, i / kScreenWidth, 1 + i % 7);
+    ASSERT_EQ(backend.ReadKey(), "");
+  }
+  EXPECT_EQ(backend.TicksUsed(), 1);
+  // Drawn and put back between two reads (a status line printed again): nothing to show, so it waits.
+  const int before = screen.Pixel(5, 5);
+  screen.PlotPixel(5, 5, 9);
+  screen.PlotPixel(5, 5, before);
+  backend.ReadKey();
+  EXPECT_EQ(backend.TicksUsed(), 2);
+  backend.ReadKey();
+  EXPECT_EQ(backend.TicksUsed(), 3);
+  EXPECT_THROW(backend.ReadKey(), SessionEnded);
 }
 
 TEST(HeadlessSession, LinesBeforeTheFirstMouseLineComeFirst) {
@@ -197,6 +227,7 @@ TEST(HeadlessSession, LinesBeforeTheFirstMouseLineComeFirst) {
   backend.ReadMouse();
   EXPECT_EQ(backend.ReadKey(), std::string("\0\x48", 2)) << "an extended key is two characters";
   EXPECT_EQ(backend.ReadKey(), "q");
+  EXPECT_EQ(backend.ReadKey(), "") << "waiting for a key uses the mouse line's last tick";
   EXPECT_THROW(backend.ReadKey(), SessionEnded);
 }
 
