@@ -23,13 +23,16 @@ tintor_install_packages() {
   "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building the program needs.
+# What building the program needs (the tests and benchmarks are configured with it: GoogleTest, Google
+# Benchmark, and giflib, the GIF reader's peer).
 TINTOR_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-  libbenchmark-dev)
+  libbenchmark-dev libgif-dev)
 # What the tests need besides: a virtual X display, xdotool and python3-xlib (to close the window as a
-# window manager would) for the window tests, ImageMagick to grab the window, PC-BASIC to run MRG output,
-# clang with its fuzzing runtime for the fuzz targets.
-TINTOR_TEST_PACKAGES=(xvfb xdotool python3-xlib imagemagick python3-pcbasic clang libclang-rt-14-dev)
+# window manager would) for the window tests, ImageMagick to grab the window and to make GIF87a pictures,
+# giflib's tools to look into a GIF file that the comparison with giflib finds decoded differently,
+# PC-BASIC to run MRG output, clang with its fuzzing runtime for the fuzz targets.
+TINTOR_TEST_PACKAGES=(xvfb xdotool python3-xlib imagemagick giflib-tools python3-pcbasic clang
+  libclang-rt-14-dev)
 
 tintor_configure_and_build() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
