@@ -253,6 +253,15 @@ void Screen::WritePixel(int x, int y, std::uint8_t colour) {
   }
 }
 
+void Screen::WriteRun(int x, int y, std::span<const std::uint8_t> run) {
+  const auto at = static_cast<std::ptrdiff_t>(Index(x, y));
+  std::copy(run.begin(), run.end(), pixels_.begin() + at);
+  if (!std::equal(run.begin(), run.end(), shown_.begin() + at)) {
+    std::copy(run.begin(), run.end(), shown_.begin() + at);
+    frame_dirty_ = true;
+  }
+}
+
 void Screen::ClippedPixel(int x, int y, int colour) {
   if (clip_.Contains(x, y)) WritePixel(x, y, ColourIndex(colour));
 }
