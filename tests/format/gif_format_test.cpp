@@ -108,8 +108,8 @@ TEST(GifFormat, AFileThatEndsEarlyEndsItsData) {
 
 TEST(GifFormat, OnlyGif87aFilesAreRead) {
   const std::vector<std::vector<std::uint8_t>> refused = {
-      GifFile({.signature = "GIF89a", .data = {1}}),
-      GifFile({.signature = "gif87a", .data = {1}}),
+      GifFile({.signature = "GIF89a"}),
+      GifFile({.signature = "gif87a"}),
       {'G', 'I', 'F', '8', '7'},
       {'h', 'e', 'l', 'l', 'o', ',', ' ', 'G', 'I', 'F', '8', '7', 'a'},
       {},

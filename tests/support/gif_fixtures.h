@@ -110,7 +110,7 @@ struct GifSpec {
   bool interlaced = false;
   bool extension = false;  // a comment extension between the global table and the image
   std::uint8_t min_code_size = 4;
-  std::vector<std::uint8_t> data;  // the LZW data, cut into sub-blocks of 255 bytes
+  std::vector<std::uint8_t> data{};  // the LZW data, cut into sub-blocks of 255 bytes
 };
 
 namespace gif_detail {
