@@ -40,7 +40,16 @@ class LimitedReader {
     return ReadLe16(bytes, 0);
   }
 
-  std::size_t Position() const { return position_; }
+  // The next `count` bytes appended to the image data. A data byte may not stand at position 32,000 or
+  // later (the data can never outgrow the file's first bytes, so the data buffer cannot overflow).
+  void AppendData(std::size_t count, std::vector<std::uint8_t>& data) {
+    if (position_ + count > kGifFileLimit) throw Refused{GifRefusal::DataPastLimit};
+    const std::size_t in_file = position_ < file_.size() ? std::min(count, file_.size() - position_) : 0;
+    const std::span<const std::uint8_t> present = file_.subspan(std::min(position_, file_.size()), in_file);
+    data.insert(data.end(), present.begin(), present.end());
+    data.resize(data.size() + count - in_file, 0);
+    position_ += count;
+  }
 
  private:
   std::span<const std::uint8_t> file_;
@@ -84,15 +93,8 @@ void SkipExtensions(LimitedReader& reader) {
   }
 }
 
-// The data can never outgrow the file's first bytes, so the data buffer cannot overflow; the limit of the
-// file is what stops a block that runs on too far.
 void GatherData(LimitedReader& reader, std::vector<std::uint8_t>& data) {
-  while (const std::uint8_t count = reader.Byte()) {
-    for (int i = 0; i < count; ++i) {
-      if (reader.Position() == kGifFileLimit) throw Refused{GifRefusal::DataPastLimit};
-      data.push_back(reader.Byte());
-    }
-  }
+  while (const std::uint8_t count = reader.Byte()) reader.AppendData(count, data);
 }
 
 GifLayout ReadLayout(LimitedReader& reader) {

@@ -88,148 +88,205 @@ class Placement {
   std::size_t pass_ = 0;
 };
 
+constexpr std::uint32_t kHeadPixels = 8;
+
+// A string's head with one more pixel at its end.
+std::uint64_t WithPixel(std::uint64_t head, std::uint32_t length, std::uint8_t pixel) {
+  return length < kHeadPixels ? head | std::uint64_t{pixel} << (8 * length) : head;
+}
+
+std::uint8_t FirstPixel(std::uint64_t head) {
+  return static_cast<std::uint8_t>(head & 0xFF);
+}
+
 // Copies a string of `length` pixels in whole pieces. The pieces may read and write up to
 // kLzwCopyBytes - 1 bytes past the string; the source always ends at or before the destination, so what
 // a piece writes is never a pixel a later piece reads.
 void CopyString(std::uint8_t* destination, const std::uint8_t* source, std::uint32_t length) {
-  for (std::uint32_t i = 0; i < length; i += kLzwCopyBytes)
+  for (std::uint32_t i = 0; i < length; i += kLzwCopyBytes) {
     std::memmove(destination + i, source + i, kLzwCopyBytes);
+  }
 }
+
+// The code read before the current one, whose string the next table entry extends.
+struct Previous {
+  std::uint32_t code = 0;
+  std::uint32_t length = 0;  // 0: none since the start or the last clear code
+  std::uint64_t head = 0;
+  std::uint64_t position = 0;  // where its string was put out
+};
 
 class LzwDecoder {
  public:
   LzwDecoder(std::span<const std::uint8_t> data, int min_code_size, const GifImageShape& shape,
              LzwTables& tables, const PixelSink& sink)
-      : data_(data),
-        total_bits_(std::uint64_t{data.size()} * 8),
-        min_code_size_(min_code_size),
-        tables_(tables),
-        placement_(shape, sink) {}
+      : data_(data), min_code_size_(min_code_size), tables_(tables), placement_(shape, sink) {}
 
+  // The state of the decoding is kept in local variables, and what is seldom needed is done out of line:
+  // the pixels and table entries written on the way could otherwise be taken to change that state, and
+  // it would be read back from memory after every store.
   LzwOutcome Run() {
     if (min_code_size_ < 0 || min_code_size_ > kMaxMinCodeSize) return LzwOutcome::Damaged;
-    clear_code_ = 1U << min_code_size_;
-    end_code_ = clear_code_ + 1;
-    PrepareTables();
-    Clear();
+    const std::uint32_t clear_code = 1U << min_code_size_;
+    const std::uint32_t end_code = clear_code + 1;
+    PrepareTables(clear_code);
+    const std::uint64_t total_bits = std::uint64_t{data_.size()} * 8;
+    std::uint8_t* const decoded = tables_.decoded.data();
+
+    // Up to `whole_window_bits` a window of four data bytes from the one holding the code's first bit
+    // lies wholly in the data, and holds the whole code.
+    const std::uint64_t whole_window_bits = data_.size() >= 4 ? (std::uint64_t{data_.size()} - 3) * 8 : 0;
+    std::uint64_t bit_position = 0;
+    std::uint32_t code_bits = 0;
+    std::uint32_t code_mask = 0;
+    std::uint32_t next_code = 0;
+    Previous old;
+    std::uint64_t position = 0;  // decoded pixels so far, placed or not
+    std::uint64_t flush_at = placement_.RowEnd();
+    const auto clear = [&] {
+      code_bits = static_cast<std::uint32_t>(min_code_size_) + 1;
+      code_mask = (1U << code_bits) - 1;
+      next_code = clear_code + 2;
+      old.length = 0;
+    };
+
+    clear();
     for (;;) {
-      std::uint32_t code = 0;
-      if (!ReadCode(code)) return Finish(LzwOutcome::Damaged);  // the data ended without an end code
-      if (code == clear_code_) {
-        Clear();
+      std::uint32_t window = 0;
+      if (bit_position < whole_window_bits) {
+        window = ReadLe32(data_, static_cast<std::size_t>(bit_position >> 3));
+      } else {
+        if (bit_position + code_bits > total_bits)
+          return Finish(LzwOutcome::Damaged, position);  // no end code
+        window = TailWindow(bit_position);
+      }
+      const std::uint32_t code = (window >> (bit_position & 7)) & code_mask;
+      bit_position += code_bits;
+      if (code == clear_code) {
+        clear();
         continue;
       }
-      if (code == end_code_) return Finish(LzwOutcome::Ended);
-      const bool defined_by_itself = code == next_code_;
-      if (code > next_code_ || (defined_by_itself && !has_old_)) return Finish(LzwOutcome::Damaged);
-      const std::uint32_t length = code < clear_code_  ? 1
-                                   : defined_by_itself ? old_length_ + 1U
-                                                       : tables_.length[code];
-      if (!Emit(code, length)) return LzwOutcome::Stopped;
-      Define(code, defined_by_itself);
-      old_code_ = code;
-      old_position_ = position_;
-      old_length_ = length;
-      has_old_ = true;
-      position_ += length;
-      if (next_code_ >= code_limit_ && code_bits_ < kMaxCodeBits) {
-        ++code_bits_;
-        code_limit_ <<= 1;
+      if (code == end_code) return Finish(LzwOutcome::Ended, position);
+      const bool defined_by_itself = code == next_code;
+      if (code > next_code || (defined_by_itself && old.length == 0)) {
+        return Finish(LzwOutcome::Damaged, position);
+      }
+      // A code defined by itself is the previous string and that string's first pixel again.
+      const std::uint32_t length = defined_by_itself ? old.length + 1 : tables_.length[code];
+      const std::uint64_t head =
+          defined_by_itself ? WithPixel(old.head, old.length, FirstPixel(old.head)) : tables_.head[code];
+
+      // While the decoded pixels hold every pixel so far, strings go there and the rows are placed from
+      // there as they complete; after that each string is placed alone. No pixel past the image's last
+      // is built at all.
+      if (position < decoded_limit_) {
+        std::uint8_t* const destination = decoded + position;
+        if (length <= kHeadPixels) {
+          WriteLe64(std::span<std::uint8_t>(destination, kHeadPixels), 0, head);
+        } else {
+          BuildLong(defined_by_itself, code, length, old, destination, position);
+        }
+        if (position + length >= flush_at) {
+          flush_at = Flush(position + length);
+          if (flush_at == kStopped) return LzwOutcome::Stopped;
+        }
+      } else if (position < placement_.Total() &&
+                 !PlaceAlone(defined_by_itself, code, length, head, old, position)) {
+        return LzwOutcome::Stopped;
+      }
+
+      // The new entry is the previous string followed by the first pixel of this one.
+      if (old.length != 0 && next_code < kLzwCodes) {
+        const std::uint8_t first_pixel = FirstPixel(head);
+        tables_.prefix[next_code] = static_cast<std::uint16_t>(old.code);
+        tables_.suffix[next_code] = first_pixel;
+        tables_.length[next_code] = static_cast<std::uint16_t>(old.length + 1);
+        tables_.head[next_code] = WithPixel(old.head, old.length, first_pixel);
+        tables_.start[next_code] = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(old.position, std::numeric_limits<std::uint32_t>::max()));
+        ++next_code;
+      }
+      old = {.code = code, .length = length, .head = head, .position = position};
+      position += length;
+      if (next_code > code_mask && code_bits < kMaxCodeBits) {
+        ++code_bits;
+        code_mask = code_mask << 1 | 1;
       }
     }
   }
 
  private:
-  void PrepareTables() {
-    for (std::uint32_t pixel = 0; pixel < clear_code_; ++pixel) {
-      tables_.first[pixel] = static_cast<std::uint8_t>(pixel);
+  static constexpr std::uint64_t kStopped = 0;
+
+  // The codes below the clear code are single pixels.
+  void PrepareTables(std::uint32_t clear_code) {
+    for (std::uint32_t pixel = 0; pixel < clear_code; ++pixel) {
       tables_.length[pixel] = 1;
+      tables_.head[pixel] = pixel & 0xFF;
     }
     decoded_limit_ = std::min<std::uint64_t>(placement_.Total(), tables_.decoded_limit);
     // A string that starts before the limit may run a whole table's length past it.
     const std::size_t needed = static_cast<std::size_t>(decoded_limit_) + kLzwCodes + 2 * kLzwCopyBytes;
     if (tables_.decoded.size() < needed) tables_.decoded.resize(needed);
-    flush_at_ = placement_.RowEnd();
   }
 
-  void Clear() {
-    code_bits_ = static_cast<std::uint32_t>(min_code_size_) + 1;
-    code_limit_ = 1U << code_bits_;
-    next_code_ = clear_code_ + 2;
-    has_old_ = false;
+  // The last data bytes from the one holding the bit, as a little-endian number, zeros past the end.
+  std::uint32_t TailWindow(std::uint64_t bit_position) const {
+    std::array<std::uint8_t, 4> tail{};
+    std::copy(data_.begin() + static_cast<std::ptrdiff_t>(bit_position >> 3), data_.end(), tail.begin());
+    return ReadLe32(tail, 0);
   }
 
-  // False when fewer bits are left than a code needs.
-  bool ReadCode(std::uint32_t& code) {
-    if (bit_position_ + code_bits_ > total_bits_) return false;
-    const std::size_t byte = static_cast<std::size_t>(bit_position_ >> 3);
-    std::uint32_t window = 0;
-    if (byte + 4 <= data_.size()) {
-      window = ReadLe32(data_, byte);
-    } else {
-      std::array<std::uint8_t, 4> tail{};
-      std::copy(data_.begin() + static_cast<std::ptrdiff_t>(byte), data_.end(), tail.begin());
-      window = ReadLe32(tail, 0);
+  // Places the decoded pixels not placed yet, up to `decoded_end`. Where the row being decoded ends, or
+  // kStopped when the stop callback ended the decoding.
+  [[gnu::noinline]] std::uint64_t Flush(std::uint64_t decoded_end) {
+    const std::uint64_t from = placement_.Placed();
+    const std::uint8_t* pixels = tables_.decoded.data() + from;
+    if (from < decoded_end && !placement_.Place(decoded_end - from, [pixels] { return pixels; }))
+      return kStopped;
+    return placement_.RowEnd();
+  }
+
+  LzwOutcome Finish(LzwOutcome outcome, std::uint64_t position) {
+    Flush(std::min(position, decoded_end_));
+    return outcome;
+  }
+
+  // A string past the decoded pixels' limit, built (when some of it is visible) where it is placed from.
+  // The first such string ends the decoded pixels: the rows they hold are placed first.
+  [[gnu::noinline]] bool PlaceAlone(bool defined_by_itself, std::uint32_t code, std::uint32_t length,
+                                    std::uint64_t head, Previous old, std::uint64_t position) {
+    if (decoded_end_ > position) {
+      decoded_end_ = position;
+      if (Flush(position) == kStopped) return false;
     }
-    code = (window >> (bit_position_ & 7)) & (code_limit_ - 1);
-    bit_position_ += code_bits_;
-    return true;
-  }
-
-  // The new entry is the previous string followed by the first pixel of this one.
-  void Define(std::uint32_t code, bool defined_by_itself) {
-    if (!has_old_ || next_code_ == kLzwCodes) return;
-    const std::size_t n = next_code_;
-    tables_.prefix[n] = static_cast<std::uint16_t>(old_code_);
-    tables_.first[n] = tables_.first[old_code_];
-    tables_.suffix[n] = defined_by_itself ? tables_.first[old_code_] : tables_.first[code];
-    tables_.length[n] = static_cast<std::uint16_t>(old_length_ + 1);
-    tables_.start[n] = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(old_position_, std::numeric_limits<std::uint32_t>::max()));
-    ++next_code_;
-  }
-
-  // Puts out the code's pixels at the current position: into the decoded pixels while they hold every
-  // pixel so far (the rows are placed from there as they complete), else one string at a time, built only
-  // when some of it is visible. Pixels past the image's last are not built at all.
-  bool Emit(std::uint32_t code, std::uint32_t length) {
-    if (position_ >= placement_.Total()) return true;
-    if (decoded_end_ == position_ && position_ < decoded_limit_) {
-      Build(code, length, tables_.decoded.data() + position_);
-      decoded_end_ = position_ + length;
-      return decoded_end_ < flush_at_ || FlushDecoded();
-    }
-    if (!FlushDecoded()) return false;
     return placement_.Place(length, [&] {
-      Build(code, length, tables_.expansion.data());
-      return tables_.expansion.data();
+      std::uint8_t* const destination = tables_.expansion.data();
+      if (length <= kHeadPixels) {
+        WriteLe64(std::span<std::uint8_t>(destination, kHeadPixels), 0, head);
+      } else {
+        BuildLong(defined_by_itself, code, length, old, destination, decoded_end_);
+      }
+      return destination;
     });
   }
 
-  bool FlushDecoded() {
-    const std::uint64_t from = placement_.Placed();
-    const bool go_on = from >= decoded_end_ ||
-                       placement_.Place(decoded_end_ - from, [&] { return tables_.decoded.data() + from; });
-    flush_at_ = placement_.RowEnd();
-    return go_on;
-  }
-
-  // Writes the code's string to `destination`: a copy of where it was put out before while the decoded
-  // pixels still hold it, else from its prefix chain.
-  void Build(std::uint32_t code, std::uint32_t length, std::uint8_t* destination) {
-    if (code < clear_code_) {
-      *destination = static_cast<std::uint8_t>(code);
-    } else if (code == next_code_) {
-      // Defined by this very code: the previous string and its own first pixel again.
-      BuildFrom(old_code_, old_position_, old_length_, destination);
-      destination[old_length_] = tables_.first[old_code_];
+  // A string longer than a head: a copy of where it (or, for a code defined by itself, the previous
+  // string) was put out before, while the decoded pixels up to `decoded_end` hold that, else from its
+  // prefix chain.
+  [[gnu::noinline]] void BuildLong(bool defined_by_itself, std::uint32_t code, std::uint32_t length,
+                                   Previous old, std::uint8_t* destination, std::uint64_t decoded_end) const {
+    if (defined_by_itself) {
+      BuildFrom(old.code, old.position, old.length, destination, decoded_end);
+      destination[old.length] = FirstPixel(old.head);
     } else {
-      BuildFrom(code, tables_.start[code], length, destination);
+      BuildFrom(code, tables_.start[code], length, destination, decoded_end);
     }
   }
 
-  void BuildFrom(std::uint32_t code, std::uint64_t start, std::uint32_t length, std::uint8_t* destination) {
-    if (start + length <= decoded_end_) {
+  void BuildFrom(std::uint32_t code, std::uint64_t start, std::uint32_t length, std::uint8_t* destination,
+                 std::uint64_t decoded_end) const {
+    if (start + length <= decoded_end) {
       CopyString(destination, tables_.decoded.data() + start, length);
       return;
     }
@@ -241,33 +298,13 @@ class LzwDecoder {
     *pixel = static_cast<std::uint8_t>(code);
   }
 
-  LzwOutcome Finish(LzwOutcome outcome) {
-    FlushDecoded();
-    return outcome;
-  }
-
   std::span<const std::uint8_t> data_;
-  std::uint64_t total_bits_;
   int min_code_size_;
   LzwTables& tables_;
   Placement placement_;
-
-  std::uint32_t clear_code_ = 0;
-  std::uint32_t end_code_ = 0;
-  std::uint32_t code_bits_ = 0;
-  std::uint32_t code_limit_ = 0;  // the next code at which codes grow a bit
-  std::uint32_t next_code_ = 0;
-  std::uint64_t bit_position_ = 0;
-
-  bool has_old_ = false;
-  std::uint32_t old_code_ = 0;
-  std::uint64_t old_position_ = 0;
-  std::uint32_t old_length_ = 0;
-
-  std::uint64_t position_ = 0;     // decoded pixels so far, placed or not
-  std::uint64_t decoded_end_ = 0;  // how many of them the decoded pixels hold, from the first
   std::uint64_t decoded_limit_ = 0;
-  std::uint64_t flush_at_ = 0;  // where the row being decoded ends
+  // Where the decoded pixels end once strings are placed alone (until then they hold every pixel so far).
+  std::uint64_t decoded_end_ = kNever;
 };
 
 }  // namespace

@@ -21,13 +21,14 @@ inline constexpr std::size_t kLzwDecodedLimit = std::size_t{1} << 22;
 // The decoder's tables. They are kept from one image to the next: nothing in them is cleared, since an
 // image uses only the entries it defines itself.
 struct LzwTables {
-  // For each string code: the code of the string without its last pixel, its last and first pixels, its
-  // length, and where in the decoded pixels it was put out first.
+  // For each code: the code of the string without its last pixel, its last pixel, its length, where in
+  // the decoded pixels it was put out first, and its first eight pixels (pixel i in bits 8i to 8i + 7,
+  // zeros past the end of a shorter string), which put out a short string in one piece.
   std::array<std::uint16_t, kLzwCodes> prefix{};
   std::array<std::uint8_t, kLzwCodes> suffix{};
-  std::array<std::uint8_t, kLzwCodes> first{};
   std::array<std::uint16_t, kLzwCodes> length{};
   std::array<std::uint32_t, kLzwCodes> start{};
+  std::array<std::uint64_t, kLzwCodes> head{};
   // The image's pixels in the order the data gives them, so that a string is a copy of an earlier one.
   std::vector<std::uint8_t> decoded;
   // An image of more pixels than this keeps only these; the strings after them are built one pixel at
