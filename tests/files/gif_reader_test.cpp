@@ -25,6 +25,15 @@ void ScriptLoadGif(EditorSession& session, const std::string& typed) {
   session.script().Keys("g" + typed).Move(kIdleX, kIdleY, kDecodeTicks);
 }
 
+// Starts from the Pattern picture, loads with the key G what is typed (the name, Enter and any more) and
+// answers the palette question when an answer is given; plays the session.
+void LoadOverPattern(EditorSession& session, const std::string& typed, const char* palette_answer = nullptr) {
+  StartFromPicture(session, Pattern);
+  ScriptLoadGif(session, typed);
+  if (palette_answer != nullptr) Type(session, std::string(palette_answer) + "\r");
+  session.Run();
+}
+
 std::uint8_t GifPixel(int x, int y) {
   return static_cast<std::uint8_t>((x + 3 * y) % 16);
 }
@@ -86,10 +95,7 @@ TEST(GifReader, APictureAppearsWithItsColoursAndItsPaletteCanBeKept) {
   EditorSession session;
   // Found whatever the case of its name; a background index of 200 is no colour, and no reason to refuse.
   session.WriteFile("PIC.GIF", GifFile(SmallPicture({.left = 10, .top = 20, .background = 200})));
-  StartFromPicture(session, Pattern);
-  ScriptLoadGif(session, "pic\r");
-  Type(session, "pic\r");
-  session.Run();
+  LoadOverPattern(session, "pic\r", "pic");
 
   EXPECT_EQ(Picture(session), PatternWithSmallPicture());
   PaletteTable expected{};  // colours 16 to 255: what an earlier GIF left, 0 in a fresh run
@@ -160,9 +166,7 @@ TEST(GifReader, WhatIsNotAGif87aFileIsRefusedAndLeftAsItWas) {
   for (const Case& c : cases) {
     EditorSession session;
     if (c.file != nullptr) session.WriteFile(c.file, c.bytes);
-    StartFromPicture(session, Pattern);
-    ScriptLoadGif(session, std::string(c.typed) + "\r");
-    session.Run();
+    LoadOverPattern(session, std::string(c.typed) + "\r");
     EXPECT_EQ(session.PromptRow(24), UpperCase(c.typed) + " isn't a GIF or doesn't exist.") << c.what;
     EXPECT_EQ(Picture(session), PictureOf(Pattern)) << c.what;
     EXPECT_EQ(DisplayPalette(session), start_palette) << c.what;
@@ -213,10 +217,7 @@ TEST(GifReader, APictureBeyondTheFirst32000BytesIsRefused) {
   ASSERT_LE(small.size(), 31000U);
   small.resize(31000);
   fits.WriteFile("FITS.GIF", small);
-  StartFromPicture(fits, Pattern);
-  ScriptLoadGif(fits, "fits\r");
-  Type(fits, "\r");
-  fits.Run();
+  LoadOverPattern(fits, "fits\r", "");
   EXPECT_EQ(Picture(fits)[79 * 320 + 60], (79 * 320 + 60) * 13 % 256) << "a 31,000-byte file loads";
 
   EditorSession too_big;
@@ -224,9 +225,7 @@ TEST(GifReader, APictureBeyondTheFirst32000BytesIsRefused) {
   ASSERT_GE(big.size(), 40000U);
   big.resize(40000);
   too_big.WriteFile("BIG.GIF", big);
-  StartFromPicture(too_big, Pattern);
-  ScriptLoadGif(too_big, "big\r");
-  too_big.Run();
+  LoadOverPattern(too_big, "big\r");
   EXPECT_EQ(too_big.PromptRow(24), "GIF File size exceeds limits");
   EXPECT_EQ(too_big.editor().ViewFlag, View::Windowed);
   EXPECT_EQ(Picture(too_big), PictureOf(Pattern));
@@ -240,9 +239,7 @@ TEST(GifReader, DamagedDataKeepsWhatDecodedAndSaysSo) {
   std::vector<std::uint8_t> data = LiteralData(4, std::vector<int>(8 + 3, 9));
   data.resize(data.size() - 2);  // no end code: the data stops inside the second row
   session.WriteFile("CUT.GIF", GifFile({.width = 8, .height = 4, .data = data}));
-  StartFromPicture(session, Pattern);
-  ScriptLoadGif(session, "cut\r");
-  session.Run();
+  LoadOverPattern(session, "cut\r");
   EXPECT_EQ(session.PromptRow(24), "The GIF picture is damaged.");
   EXPECT_EQ(session.PromptRow(25), "Gif:PaletteName?");
   const std::vector<std::uint8_t> picture = Picture(session);
@@ -255,9 +252,7 @@ TEST(GifReader, DamagedDataKeepsWhatDecodedAndSaysSo) {
 TEST(GifReader, AKeyStopsTheDrawingAndThePaletteQuestionFollows) {
   EditorSession session;
   session.WriteFile("PIC.GIF", GifFile(SmallPicture()));
-  StartFromPicture(session, Pattern);
-  ScriptLoadGif(session, "pic\rx");
-  session.Run();
+  LoadOverPattern(session, "pic\rx");
   EXPECT_EQ(Picture(session), PatternWithSmallPicture(1));
   EXPECT_EQ(session.PromptRow(25), "Gif:PaletteName?");
 }
@@ -265,10 +260,7 @@ TEST(GifReader, AKeyStopsTheDrawingAndThePaletteQuestionFollows) {
 TEST(GifReader, AFileWithoutColoursLeavesTheColoursInForceAndKeepsThem) {
   EditorSession session;
   session.WriteFile("GREY.GIF", GifFile(SmallPicture({.global_entries = 0})));
-  StartFromPicture(session, Pattern);
-  ScriptLoadGif(session, "grey\r");
-  Type(session, "grey\r");
-  session.Run();
+  LoadOverPattern(session, "grey\r", "grey");
   const PaletteTable start_palette = StartPalette();
   EXPECT_EQ(Picture(session), PatternWithSmallPicture());
   EXPECT_EQ(DisplayPalette(session), start_palette);

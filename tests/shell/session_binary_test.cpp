@@ -42,6 +42,19 @@ class BinarySession : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
+  // A pixel of the screen a script's dump wrote (a BSV file of the whole 320 x 200 block).
+  static std::uint8_t DumpPixel(const std::vector<std::uint8_t>& dump, int x, int y) {
+    return dump[11 + static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)];
+  }
+
+  // Text row 1 to 25 of a script's text file.
+  std::string TextRow(const char* name, int row) const {
+    std::ifstream text(dir_ / name);
+    std::string line;
+    for (int n = 0; n < row; ++n) std::getline(text, line);
+    return line;
+  }
+
   fs::path dir_;
 };
 
@@ -64,15 +77,11 @@ TEST_F(BinarySession, RunsAScriptAndDumpsTheScreen) {
   EXPECT_EQ(dump[0], 0xFD);
   EXPECT_EQ(dump[7] | (dump[8] << 8), 2560);
   EXPECT_EQ(dump[9] | (dump[10] << 8), 200);
-  const auto pixel = [&](int x, int y) { return dump[11 + static_cast<std::size_t>(y) * 320 + x]; };
-  EXPECT_EQ(pixel(100, 40), 15);  // the box's corners
-  EXPECT_EQ(pixel(130, 60), 15);
-  EXPECT_EQ(pixel(115, 50), 0);  // and its inside
-  EXPECT_EQ(pixel(1, 39), 7);    // the Box cell lit
-  std::ifstream text(dir_ / "PROMPT.TXT");
-  std::string row;
-  for (int n = 0; n < 24; ++n) std::getline(text, row);
-  EXPECT_EQ(row.substr(0, 11), " 79  59 Box");
+  EXPECT_EQ(DumpPixel(dump, 100, 40), 15);  // the box's corners
+  EXPECT_EQ(DumpPixel(dump, 130, 60), 15);
+  EXPECT_EQ(DumpPixel(dump, 115, 50), 0);  // and its inside
+  EXPECT_EQ(DumpPixel(dump, 1, 39), 7);    // the Box cell lit
+  EXPECT_EQ(TextRow("PROMPT.TXT", 24).substr(0, 11), " 79  59 Box");
 }
 
 TEST_F(BinarySession, TheExampleSessionSavesItsFilesAndExits) {
@@ -113,10 +122,9 @@ TEST_F(BinarySession, LoadsAGifPictureWithTheKeyG) {
   ASSERT_EQ(Run(script), 0);
   const std::vector<std::uint8_t> dump = Bytes("SCREEN.BSV");
   ASSERT_EQ(dump.size(), 7U + 64004U);
-  const auto pixel = [&](int x, int y) { return dump[11 + static_cast<std::size_t>(y) * 320 + x]; };
-  EXPECT_EQ(pixel(53, 2), gif_pixel(53, 2));
-  EXPECT_EQ(pixel(200, 39), gif_pixel(200, 39));
-  EXPECT_EQ(pixel(200, 40), 0) << "below the picture, the blank canvas";
+  EXPECT_EQ(DumpPixel(dump, 53, 2), gif_pixel(53, 2));
+  EXPECT_EQ(DumpPixel(dump, 200, 39), gif_pixel(200, 39));
+  EXPECT_EQ(DumpPixel(dump, 200, 40), 0) << "below the picture, the blank canvas";
   const std::vector<std::uint8_t> palette = Bytes("SCREEN.PAL");
   const std::vector<std::uint8_t> kept = Bytes("KEEP.PAL");
   ASSERT_EQ(kept.size(), 32644U);
@@ -130,10 +138,7 @@ TEST_F(BinarySession, LoadsAGifPictureWithTheKeyG) {
                            palette.begin() + static_cast<std::ptrdiff_t>(at)))
         << j;
   }
-  std::ifstream text(dir_ / "PROMPT.TXT");
-  std::string row;
-  for (int n = 0; n < 25; ++n) std::getline(text, row);
-  EXPECT_EQ(row.substr(0, 16), "Gif:PaletteName?");
+  EXPECT_EQ(TextRow("PROMPT.TXT", 25).substr(0, 16), "Gif:PaletteName?");
 }
 
 TEST_F(BinarySession, AScriptItCannotReadIsReportedWithItsLine) {
