@@ -156,8 +156,8 @@ class LzwDecoder {
       if (bit_position < whole_window_bits) {
         window = ReadLe32(data_, static_cast<std::size_t>(bit_position >> 3));
       } else {
-        if (bit_position + code_bits > total_bits)
-          return Finish(LzwOutcome::Damaged, position);  // no end code
+        // The data ends before an end code.
+        if (bit_position + code_bits > total_bits) return Finish(LzwOutcome::Damaged, position);
         window = TailWindow(bit_position);
       }
       const std::uint32_t code = (window >> (bit_position & 7)) & code_mask;
@@ -242,9 +242,9 @@ class LzwDecoder {
   [[gnu::noinline]] std::uint64_t Flush(std::uint64_t decoded_end) {
     const std::uint64_t from = placement_.Placed();
     const std::uint8_t* pixels = tables_.decoded.data() + from;
-    if (from < decoded_end && !placement_.Place(decoded_end - from, [pixels] { return pixels; }))
-      return kStopped;
-    return placement_.RowEnd();
+    const bool go_on =
+        from >= decoded_end || placement_.Place(decoded_end - from, [pixels] { return pixels; });
+    return go_on ? placement_.RowEnd() : kStopped;
   }
 
   LzwOutcome Finish(LzwOutcome outcome, std::uint64_t position) {

@@ -63,7 +63,9 @@ enum class LzwOutcome {
 // Decodes GIF LZW data (codes least significant bit first, growing from min_code_size + 1 bits to 12)
 // and places its pixels row by row, in the four interlace passes when the image is interlaced. Pixels
 // past width x height are decoded and dropped. A code below the clear code is a pixel of that index (its
-// low 8 bits). Once the table holds 4,096 codes it takes no more until a clear code.
+// low 8 bits). Once the table holds 4,096 codes it takes no more until a clear code. The data is damaged
+// when its minimum code size is above 11, a code names a string not defined yet, or it ends before an
+// end code; reading never goes past the data, the tables or the sink's area.
 LzwOutcome DecodeGifImage(std::span<const std::uint8_t> data, int min_code_size, const GifImageShape& shape,
                           LzwTables& tables, const PixelSink& sink);
 
