@@ -231,6 +231,7 @@ TEST(GifReader, APictureBeyondTheFirst32000BytesIsRefused) {
   EXPECT_EQ(Picture(too_big), PictureOf(Pattern));
   EXPECT_EQ(DisplayPalette(too_big), start_palette);
   EXPECT_EQ(too_big.editor().PaletteTable, start_palette);
+  EXPECT_EQ(too_big.unbalanced_polls(), 0);
 }
 
 // The pixels decoded so far stay; the user is told, and the palette question follows.
