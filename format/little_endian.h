@@ -41,7 +41,8 @@ inline void WriteLe64(std::span<std::uint8_t> bytes, std::size_t offset, std::ui
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
   } else {
-    for (std::size_t i = 0; i < 8; ++i) bytes[offset + i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
+    for (std::size_t i = 0; i < 8; ++i)
+      bytes[offset + i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
   }
 }
 
