@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "format/image_block.h"
 #include "platform/dos_files.h"
 #include "platform/screen.h"
@@ -110,29 +110,6 @@ void BM_UserSaveSynced(benchmark::State& state) {
   for (auto _ : state) files.SaveImageFile("PICTURE.BSV", buffer, kBlockBufferBytes, FileKind::User);
 }
 BENCHMARK(BM_UserSaveSynced)->Unit(benchmark::kMicrosecond);
-
-// The console table as usual, and the seconds per iteration of each benchmark kept for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      seconds_[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-    }
-  }
-
-  void PrintRatio(const char* what, const std::string& measured, const std::string& floor) const {
-    const auto m = seconds_.find(measured);
-    const auto f = seconds_.find(floor);
-    if (m == seconds_.end() || f == seconds_.end() || f->second <= 0) return;
-    std::printf("%-58s %6.2f x  (%.1f us / %.1f us)\n", what, m->second / f->second, m->second * 1e6,
-                f->second * 1e6);
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
 
 }  // namespace
 }  // namespace tintor

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "format/image_block.h"
+#include "format/lzw_decoder.h"
 #include "platform/mouse2/mouse2.h"
 #include "platform/screen_services.h"
 
@@ -50,6 +51,9 @@ struct Editor {
   tintor::BlockBuffer BlockBuffer{};
   tintor::MouseState MouseState{};
   bool middle_press_taken = false;
+
+  // The GIF decoder's tables, kept from one load to the next as GifPalette is.
+  LzwTables GifTables{};
 
   // Called each time the main loop reads the mouse; tests check the pointer's hide/show balance there.
   std::function<void()> on_main_loop_poll;

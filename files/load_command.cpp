@@ -6,6 +6,7 @@
 #include "colour/palette_files.h"
 #include "editor/prompts.h"
 #include "editor/view_toggle.h"
+#include "files/gif_reader.h"
 
 namespace tintor {
 
@@ -74,8 +75,7 @@ Next RunLoad(Editor& editor) {
   const std::optional<std::string> key = WaitForOneKey(editor);
   if (!key) return Cancel(editor);
   const std::string kind = UpperCase(*key);
-  // GIF pictures are not read by this version: the key G ends the command as a cancel does.
-  if (kind == "G") return Cancel(editor);
+  if (kind == "G") return LoadGif(editor);
   if (kind == "P") return LoadPalette(editor);
   return LoadBsv(editor);
 }

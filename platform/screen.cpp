@@ -159,6 +159,10 @@ void Screen::WritePixel(int x, int y, std::uint8_t colour) {
   frames_.WritePixel(pixels_, Index(x, y), colour);
 }
 
+void Screen::WriteRun(int x, int y, std::span<const std::uint8_t> run) {
+  frames_.WriteRun(pixels_, Index(x, y), run.size(), run.data(), PutAction::Pset, Shown::Always);
+}
+
 void Screen::ClippedPixel(int x, int y, int colour) {
   if (clip_.Contains(x, y)) WritePixel(x, y, ColourIndex(colour));
 }

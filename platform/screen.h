@@ -77,6 +77,8 @@ class Screen {
   // Raw access for the text area, backends and tests; no clip, no rounding.
   std::uint8_t Pixel(int x, int y) const { return pixels_[Index(x, y)]; }
   void WritePixel(int x, int y, std::uint8_t colour);
+  // The pixels of a run on row y from column x, as WritePixel writes each; the run lies on the screen.
+  void WriteRun(int x, int y, std::span<const std::uint8_t> run);
   std::span<const std::uint8_t, kScreenPixels> Pixels() const { return pixels_; }
 
   // Display side: the image to present for the frame now ending, then start a new frame.

@@ -100,10 +100,11 @@ TEST(LoadCommand, TheKindKeyChoosesTheQuestion) {
     std::string key;
     const char* row_25;
   };
-  const Case cases[] = {{"b", "Load:BSV?"},    {"x", "Load:BSV?"},
-                        {"\r", "Load:BSV?"},   {std::string("\0;", 2), "Load:BSV?"},  // F1, an extended key
-                        {"7", "Load:BSV?"},    {"p", "Load:Palette?"},
-                        {"P", "Load:Palette?"}};
+  const Case cases[] = {{"b", "Load:BSV?"},     {"x", "Load:BSV?"},
+                        {"\r", "Load:BSV?"},    {std::string("\0;", 2), "Load:BSV?"},  // F1, an extended key
+                        {"7", "Load:BSV?"},     {"p", "Load:Palette?"},
+                        {"P", "Load:Palette?"}, {"g", "Load:GIF?"},
+                        {"G", "Load:GIF?"}};
   for (const Case& c : cases) {
     EditorSession session;
     session.ClickCell(Tool::Load);
@@ -112,17 +113,6 @@ TEST(LoadCommand, TheKindKeyChoosesTheQuestion) {
     EXPECT_EQ(session.PromptRow(24), "Load (B)SV, (G)IF, or (P)alette?") << c.row_25;
     EXPECT_EQ(session.PromptRow(25), c.row_25);
   }
-}
-
-// GIF pictures are not read by this version: G ends the command like a cancel.
-TEST(LoadCommand, TheKeyGEndsTheCommand) {
-  EditorSession session;
-  session.ClickCell(Tool::Load);
-  Type(session, "g");
-  session.Run();
-  EXPECT_EQ(session.PromptRow(24), "");
-  EXPECT_EQ(session.PromptRow(25), "");
-  EXPECT_EQ(session.screen().Pixel(1, 77), 0) << "the main loop cleared the Load highlight";
 }
 
 // A left press while a key is awaited cancels the command; a right press does not.

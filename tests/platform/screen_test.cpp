@@ -552,6 +552,21 @@ TEST_F(ScreenTest, APreviewUndoneWithinAFrameIsStillShown) {
   EXPECT_TRUE(screen.ChangedSinceFrameStart());
 }
 
+// A decoded picture arrives in runs; the display shows them as it shows single pixels.
+TEST_F(ScreenTest, ARunOfPixelsIsWrittenAndShown) {
+  screen.BeginFrame();
+  const std::array<std::uint8_t, 20> run{1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                         11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+  screen.WriteRun(300, 199, run);
+  EXPECT_EQ(screen.Pixel(300, 199), 1);
+  EXPECT_EQ(screen.Pixel(319, 199), 20);
+  EXPECT_EQ(screen.ShownPixels()[199 * kScreenWidth + 319], 20);
+  EXPECT_TRUE(screen.ChangedSinceFrameStart());
+  screen.BeginFrame();
+  screen.WriteRun(300, 199, run);  // the same pixels again
+  EXPECT_FALSE(screen.ChangedSinceFrameStart());
+}
+
 TEST_F(ScreenTest, PastedBlocksShowTheLastValueThatDifferedFromTheFrameStart) {
   // An outline drawn and wiped by pasting the background back, and a block XORed twice, are still seen.
   screen.WritePixel(5, 5, 3);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/editor_session.h"
+#include "tests/support/gif_fixtures.h"
 
 namespace tintor::testing {
 namespace {
@@ -41,6 +42,19 @@ class BinarySession : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
+  // A pixel of the screen a script's dump wrote (a BSV file of the whole 320 x 200 block).
+  static std::uint8_t DumpPixel(const std::vector<std::uint8_t>& dump, int x, int y) {
+    return dump[11 + static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)];
+  }
+
+  // Text row 1 to 25 of a script's text file.
+  std::string TextRow(const char* name, int row) const {
+    std::ifstream text(dir_ / name);
+    std::string line;
+    for (int n = 0; n < row; ++n) std::getline(text, line);
+    return line;
+  }
+
   fs::path dir_;
 };
 
@@ -63,15 +77,11 @@ TEST_F(BinarySession, RunsAScriptAndDumpsTheScreen) {
   EXPECT_EQ(dump[0], 0xFD);
   EXPECT_EQ(dump[7] | (dump[8] << 8), 2560);
   EXPECT_EQ(dump[9] | (dump[10] << 8), 200);
-  const auto pixel = [&](int x, int y) { return dump[11 + static_cast<std::size_t>(y) * 320 + x]; };
-  EXPECT_EQ(pixel(100, 40), 15);  // the box's corners
-  EXPECT_EQ(pixel(130, 60), 15);
-  EXPECT_EQ(pixel(115, 50), 0);  // and its inside
-  EXPECT_EQ(pixel(1, 39), 7);    // the Box cell lit
-  std::ifstream text(dir_ / "PROMPT.TXT");
-  std::string row;
-  for (int n = 0; n < 24; ++n) std::getline(text, row);
-  EXPECT_EQ(row.substr(0, 11), " 79  59 Box");
+  EXPECT_EQ(DumpPixel(dump, 100, 40), 15);  // the box's corners
+  EXPECT_EQ(DumpPixel(dump, 130, 60), 15);
+  EXPECT_EQ(DumpPixel(dump, 115, 50), 0);  // and its inside
+  EXPECT_EQ(DumpPixel(dump, 1, 39), 7);    // the Box cell lit
+  EXPECT_EQ(TextRow("PROMPT.TXT", 24).substr(0, 11), " 79  59 Box");
 }
 
 TEST_F(BinarySession, TheExampleSessionSavesItsFilesAndExits) {
@@ -83,6 +93,52 @@ TEST_F(BinarySession, TheExampleSessionSavesItsFilesAndExits) {
   for (const char* gone : {"FULL.BSV", "NOTFULL.BSV", "NFULL.BSV", "MERGE.TMP", "ZOOM.BSV"}) {
     EXPECT_FALSE(fs::exists(dir_ / gone)) << gone;
   }
+}
+
+// A GIF picture 320 x 40 of 16 colours: the canvas shows its part of rows 1 to 39.
+TEST_F(BinarySession, LoadsAGifPictureWithTheKeyG) {
+  const auto gif_pixel = [](int x, int y) { return (x * 3 + y * 7) % 16; };
+  std::vector<int> pixels;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 320; ++x) pixels.push_back(gif_pixel(x, y));
+  }
+  const std::vector<std::uint8_t> gif =
+      fixtures::GifFile({.width = 320, .height = 40, .data = fixtures::LiteralData(4, pixels)});
+  std::ofstream(dir_ / "PIC.GIF", std::ios::binary)
+      .write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
+  const fs::path script = dir_ / "gif.txt";
+  std::ofstream(script) << "# Load, G, the name; the screen and its colours at the palette question\n"
+                           "keys \\s\n"
+                           "mouse 320 100 0 2\n"
+                           "mouse 18 85 1\n"
+                           "mouse 18 85 0 2\n"
+                           "keys gpic\\r\n"
+                           "mouse 560 160 0 1000\n"
+                           "dump SCREEN.BSV\n"
+                           "palette SCREEN.PAL\n"
+                           "text PROMPT.TXT\n"
+                           "keys keep\\r\n"
+                           "mouse 560 160 0 20\n";
+  ASSERT_EQ(Run(script), 0);
+  const std::vector<std::uint8_t> dump = Bytes("SCREEN.BSV");
+  ASSERT_EQ(dump.size(), 7U + 64004U);
+  EXPECT_EQ(DumpPixel(dump, 53, 2), gif_pixel(53, 2));
+  EXPECT_EQ(DumpPixel(dump, 200, 39), gif_pixel(200, 39));
+  EXPECT_EQ(DumpPixel(dump, 200, 40), 0) << "below the picture, the blank canvas";
+  const std::vector<std::uint8_t> palette = Bytes("SCREEN.PAL");
+  const std::vector<std::uint8_t> kept = Bytes("KEEP.PAL");
+  ASSERT_EQ(kept.size(), 32644U);
+  for (const int j : {1, 15}) {
+    const std::size_t at = static_cast<std::size_t>(j) * 128;
+    EXPECT_EQ(palette[at], fixtures::GlobalRed(j) / 4) << j;
+    EXPECT_EQ(palette[at + 1], fixtures::GlobalGreen(j) / 4) << j;
+    EXPECT_EQ(palette[at + 2], fixtures::GlobalBlue(j) / 4) << j;
+    EXPECT_TRUE(std::equal(kept.begin() + static_cast<std::ptrdiff_t>(at),
+                           kept.begin() + static_cast<std::ptrdiff_t>(at) + 4,
+                           palette.begin() + static_cast<std::ptrdiff_t>(at)))
+        << j;
+  }
+  EXPECT_EQ(TextRow("PROMPT.TXT", 25).substr(0, 16), "Gif:PaletteName?");
 }
 
 TEST_F(BinarySession, AScriptItCannotReadIsReportedWithItsLine) {

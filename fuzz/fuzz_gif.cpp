@@ -1,0 +1,50 @@
+// Any bytes as a GIF file, read and decoded onto a 320 x 200 screen in memory, as the Load command does:
+// every run of pixels lands inside the screen, and the decoding ends. The decoder's tables are kept from
+// one input to the next, as the editor keeps them; half the inputs keep few decoded pixels, so that their
+// strings are built from the prefix chains.
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <variant>
+
+#include "format/gif_format.h"
+#include "format/lzw_decoder.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 200;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> file(data, size);
+  const std::variant<tintor::GifLayout, tintor::GifRefusal> read = tintor::ReadGifLayout(file);
+  const tintor::GifLayout* layout = std::get_if<tintor::GifLayout>(&read);
+  if (layout == nullptr) return 0;
+
+  static tintor::LzwTables tables;
+  static std::array<std::uint8_t, kWidth * kHeight> screen{};
+  tables.decoded_limit = size % 2 == 0 ? tintor::kLzwDecodedLimit : 1000;
+  // The last byte says after how many rows a key stops the decoding (255: none comes).
+  const int rows_before_key = size > 0 ? file.back() : 255;
+  int rows = 0;
+  const tintor::PixelSink sink{
+      .width = kWidth,
+      .height = kHeight,
+      .write =
+          [](int x, int y, std::span<const std::uint8_t> run) {
+            if (x < 0 || y < 0 || y >= kHeight || run.empty() ||
+                run.size() > static_cast<std::size_t>(kWidth - x)) {
+              std::abort();
+            }
+            std::copy(run.begin(), run.end(), screen.begin() + y * kWidth + x);
+          },
+      .stop = [&rows, rows_before_key] { return ++rows == rows_before_key; },
+  };
+  const tintor::GifImageShape shape{
+      .width = layout->width, .height = layout->height, .interlaced = layout->interlaced};
+  tintor::DecodeGifImage(layout->data, layout->min_code_size, shape, tables, sink);
+  return 0;
+}
