@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace tintor {
@@ -22,5 +23,11 @@ inline constexpr std::size_t kPalFileBytes = 255 * kPalRecordBytes + 4;
 
 // The table laid out as a new palette file, filler bytes zero.
 std::vector<std::uint8_t> EncodePalFile(const PaletteTable& table);
+
+// Entry `index` (0..255) of a palette file of which `bytes` are the first: the 4 bytes at index * 128,
+// those past the end of the bytes read as 0 (a short file gives black entries, not an error).
+std::int32_t PalRecordValue(std::span<const std::uint8_t> bytes, std::size_t index);
+// All 256 entries.
+PaletteTable DecodePalFile(std::span<const std::uint8_t> bytes);
 
 }  // namespace tintor

@@ -19,6 +19,15 @@ struct LineError {
   std::string what;
 };
 
+// A word of the script as an error message quotes it: at most a screenful of it, so that a line of a
+// million characters does not become a message of a million.
+constexpr std::size_t kQuotedCharacters = 80;
+
+std::string Quoted(std::string_view word) {
+  if (word.size() <= kQuotedCharacters) return std::string(word);
+  return std::string(word.substr(0, kQuotedCharacters)) + "...";
+}
+
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
   if (first == std::string_view::npos) return {};
@@ -47,7 +56,7 @@ int ParseInt(std::string_view word, std::string_view name, int low, int high) {
   int value = 0;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (error != std::errc{} || end != word.data() + word.size()) {
-    throw LineError{std::string(name) + " is not a whole number: " + std::string(word)};
+    throw LineError{std::string(name) + " is not a whole number: " + Quoted(word)};
   }
   if (value < low || value > high) {
     throw LineError{std::string(name) + " must be " + std::to_string(low) + " to " + std::to_string(high)};
@@ -156,7 +165,7 @@ ScriptStep ParseStep(std::string_view command, std::string_view arguments) {
     return step;
   }
   if (command == "clock") throw LineError{"clock may only be the first line"};
-  throw LineError{"unknown command " + std::string(command)};
+  throw LineError{"unknown command " + Quoted(command)};
 }
 
 std::string EscapeKeys(std::string_view keys) {
@@ -233,6 +242,11 @@ SessionScript ParseSessionScript(std::string_view text) {
 }
 
 SessionScript LoadSessionScript(const std::filesystem::path& path) {
+  // A directory opens as a stream that reads as empty: it would run an empty session without a word.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    throw std::invalid_argument("the session script " + path.string() + " is a directory, not a file");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::invalid_argument("cannot read the session script " + path.string());
   std::ostringstream text;

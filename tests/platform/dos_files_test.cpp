@@ -383,7 +383,7 @@ TEST_F(DosFilesTest, LoadingAMissingPaletteLeavesNoFileBehind) {
 TEST_F(DosFilesTest, ReadByteGivesZeroPastTheEndForever) {
   WriteHostFile(dir_ / "pic.gif", {'G', 'I', 'F'});
   DosFiles files(dir_);
-  files.OpenByteFile("PIC.GIF");
+  files.OpenByteFile("PIC.GIF", 32000);
   EXPECT_EQ(files.FileLength(), 3);
   EXPECT_EQ(files.ReadByte(), 'G');
   EXPECT_EQ(files.ReadByte(), 'I');
