@@ -114,7 +114,7 @@ TEST(SessionScriptParser, NamesTheLineOfAnError) {
 
 TEST(SessionScriptParser, QuotesAtMostAScreenfulOfAWord) {
   const std::string long_word(100000, 'w');
-  for (const std::string& line : {long_word, "mouse " + long_word + " 0 0", "keys \\" + long_word}) {
+  for (const std::string& line : {long_word, "mouse " + long_word + " 0 0", "mouse 1 2 3 " + long_word}) {
     const std::string message = ParseError(line + "\n");
     EXPECT_NE(message.find("line 1"), std::string::npos) << message.substr(0, 100);
     EXPECT_LT(message.size(), 200U) << message.substr(0, 100);
