@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,20 @@
 
 namespace tintor::testing {
 
+// The address sanitizer reserves terabytes of address space for itself, so a test that limits a child's
+// address space cannot run under it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 // How a child ended and what it reported.
 struct ChildOutcome {
   // The child could not set up what it needed (no private mounts here, say): the test is to be skipped.
@@ -30,8 +45,9 @@ struct ChildOutcome {
   std::string report;
 };
 
-// The exit status a child gives when the machine does not allow what it needs.
+// The exit status a child gives when the machine does not allow what it needs, and when its steps threw.
 inline constexpr int kChildUnsupported = 77;
+inline constexpr int kChildFailed = 70;
 
 // Runs `steps` in a forked child: what they return is the report. The child ends with _exit, so nothing of
 // the test's own process (its temporary directories, its output) is touched twice.
@@ -45,7 +61,13 @@ inline ChildOutcome InChild(const std::function<std::string()>& steps) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipe_ends[0]);
-    const std::string report = steps();
+    std::string report;
+    try {
+      report = steps();
+    } catch (...) {
+      // Nothing may unwind into the test framework's copy in the child: it would go on running tests.
+      ::_exit(kChildFailed);
+    }
     const ssize_t ignored = ::write(pipe_ends[1], report.data(), report.size());
     static_cast<void>(ignored);
     ::_exit(0);
@@ -61,6 +83,12 @@ inline ChildOutcome InChild(const std::function<std::string()>& steps) {
   if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
   outcome.unsupported = WIFEXITED(status) && outcome.exit_status == kChildUnsupported;
   return outcome;
+}
+
+// In a child: limits the address space the process may map to `bytes`.
+inline void LimitAddressSpace(std::size_t bytes) {
+  const rlimit limit{bytes, bytes};
+  if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(kChildUnsupported);
 }
 
 // In a child: mounts a tmpfs of `size` (for example "64k") on `directory`, seen by this process alone, so
