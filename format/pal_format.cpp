@@ -1,5 +1,7 @@
 #include "format/pal_format.h"
 
+#include <algorithm>
+
 #include "format/little_endian.h"
 
 namespace tintor {
@@ -13,15 +15,20 @@ std::vector<std::uint8_t> EncodePalFile(const PaletteTable& table) {
 }
 
 std::int32_t PalRecordValue(std::span<const std::uint8_t> bytes, std::size_t index) {
-  std::array<std::uint8_t, 4> value{};
   const std::size_t offset = index * kPalRecordBytes;
-  for (std::size_t i = 0; i < value.size() && offset + i < bytes.size(); ++i) value[i] = bytes[offset + i];
+  if (offset >= bytes.size()) return 0;
+  if (bytes.size() - offset >= 4) return static_cast<std::int32_t>(ReadLe32(bytes, offset));
+  // The file ends inside the value: its missing bytes read as 0.
+  std::array<std::uint8_t, 4> value{};
+  std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.end(), value.begin());
   return static_cast<std::int32_t>(ReadLe32(value, 0));
 }
 
 PaletteTable DecodePalFile(std::span<const std::uint8_t> bytes) {
+  // Entries whose record starts past the end of the bytes stay 0.
   PaletteTable table{};
-  for (std::size_t n = 0; n < table.size(); ++n) table[n] = PalRecordValue(bytes, n);
+  const std::size_t records = std::min(table.size(), (bytes.size() + kPalRecordBytes - 1) / kPalRecordBytes);
+  for (std::size_t n = 0; n < records; ++n) table[n] = PalRecordValue(bytes, n);
   return table;
 }
 
