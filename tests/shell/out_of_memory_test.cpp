@@ -26,6 +26,9 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 
+// What the operator new above gives is malloc's: free is its match, whatever the compiler concludes here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* memory) noexcept {
   std::free(memory);
 }
@@ -33,6 +36,7 @@ void operator delete(void* memory) noexcept {
 void operator delete(void* memory, std::size_t) noexcept {
   std::free(memory);
 }
+#pragma GCC diagnostic pop
 
 namespace tintor::testing {
 namespace {
