@@ -102,12 +102,17 @@ TEST(MrgWriter, OneStatementPerRun) {
   }
 }
 
-TEST(MrgWriter, AnExistingFileOfTheNameIsReplaced) {
-  EditorSession session;
+// An OUT.MRG of 5,000 bytes, and two pixels of the blank canvas saved under its name.
+void SaveOverAnExistingFile(EditorSession& session) {
   session.WriteFile("OUT.MRG", std::vector<std::uint8_t>(5000, 'x'));
   ChooseMrg(session, "n");
   DragDriver(session, 200, 20, 201, 21);
   Type(session, "OUT\r");
+}
+
+TEST(MrgWriter, AnExistingFileOfTheNameIsReplaced) {
+  EditorSession session;
+  SaveOverAnExistingFile(session);
   session.Run();
   EXPECT_EQ(Lines(session.FileBytes("OUT.MRG")),
             (std::vector<std::string>{"PSET( 100 , 20 ), 0 ", "PSET( 100 , 21 ), 0 "}));
@@ -180,10 +185,7 @@ TEST(MrgWriter, ARectangleInTheFullViewThenOneInTheWindowedView) {
 // empty) is not killed at all, since none is made.
 TEST(MrgWriter, TheOldFileIsNeverEmptiedOrDeletedOnTheWay) {
   EditorSession session;
-  session.WriteFile("OUT.MRG", std::vector<std::uint8_t>(5000, 'x'));
-  ChooseMrg(session, "n");
-  DragDriver(session, 200, 20, 201, 21);
-  Type(session, "OUT\r");
+  SaveOverAnExistingFile(session);
   const ChildOutcome outcome = InChild([&] {
     KillAtSystemCalls(UnlinkCalls());
     session.Run();

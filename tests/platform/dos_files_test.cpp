@@ -566,6 +566,12 @@ TEST_F(DosFilesTest, AReadOnlyDiskIsError75AndLeavesTheOldFile) {
   EXPECT_EQ(*report, "75 75 75 75 75 75 0 0 OLD.BSV:17 OLD.PAL:8 ");
 }
 
+// A step of a file operation, and what it is for the failure message.
+struct NamedStep {
+  const char* what;
+  std::function<void()> step;
+};
+
 mode_t ModeOf(const fs::path& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
@@ -588,11 +594,7 @@ TEST_F(DosFilesTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
   BlockBuffer buffer{};
   const Bytes block(10);
 
-  struct Case {
-    const char* what;
-    std::function<void()> step;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<NamedStep> cases = {
       {"load a FIFO", [&] { files.LoadImageFile("PIPE.BSV", buffer); }},
       {"load a device", [&] { files.LoadImageFile("ZERO.PAL", buffer); }},
       {"read a FIFO's records", [&] { files.OpenRecordFile("pipe.pal"); }},
@@ -606,7 +608,7 @@ TEST_F(DosFilesTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
   };
   // A step that waited for the FIFO's other end would wait for ever; the alarm ends the test instead.
   ::alarm(30);
-  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.step), error::kPathFileAccessError) << c.what;
+  for (const NamedStep& c : cases) EXPECT_EQ(ErrorOf(c.step), error::kPathFileAccessError) << c.what;
   ::alarm(0);
   for (const char* fifo : {"PIPE.BSV", "PIPE.PAL", "PIPE.MRG"}) {
     struct stat status {};
@@ -657,11 +659,7 @@ TEST_F(DosFilesTest, AReadOnlyFileIsRefusedAsDosRefusedIt) {
   DosFiles files(dir_);
   const Bytes block(10);
 
-  struct Case {
-    const char* what;
-    std::function<void()> step;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<NamedStep> cases = {
       {"save a picture", [&] { files.SaveImageFile("RO.BSV", block, 10); }},
       {"write text", [&] { files.OpenTextFile("ro.mrg"); }},
       {"write a palette",
@@ -672,7 +670,7 @@ TEST_F(DosFilesTest, AReadOnlyFileIsRefusedAsDosRefusedIt) {
        }},
       {"rename onto it", [&] { files.RenameFile("MERGE.TMP", "RO.MRG"); }},
   };
-  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.step), error::kPathFileAccessError) << c.what;
+  for (const NamedStep& c : cases) EXPECT_EQ(ErrorOf(c.step), error::kPathFileAccessError) << c.what;
   EXPECT_EQ(ReadHostFile(dir_ / "RO.BSV"), kThreeByTwoFile);
   EXPECT_EQ(ReadHostFile(dir_ / "RO.MRG"), (Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(ReadHostFile(dir_ / "RO.PAL"), Bytes(200, 0x11));
