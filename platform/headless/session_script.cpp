@@ -264,7 +264,6 @@ const char* CommandName(ScriptStep::Kind kind) {
 
 std::variant<SessionScript, std::string> ReadSessionScript(std::string_view text) {
   SessionScript script;
-  script.steps.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   bool first_command = true;
   int line_number = 0;
   while (!text.empty()) {
