@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/headless/session_script.h"
 
@@ -49,6 +50,23 @@ bool SameStep(const ScriptStep& a, const ScriptStep& b) {
 }
 
 }  // namespace
+
+// A script is read line by line, so a few hundred bytes reach every path of the parser (a line past the
+// quoting limit included); longer inputs only repeat lines, and let the run slow down tenfold as its corpus
+// grows. Inputs are kept to 512 bytes unless the command line says otherwise.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static char kMaxLength[] = "-max_len=512";
+  static std::vector<char*> arguments;
+  arguments.assign(*argv, *argv + *argc);
+  for (char* argument : arguments) {
+    if (std::string_view(argument).starts_with("-max_len=")) return 0;
+  }
+  arguments.push_back(kMaxLength);
+  arguments.push_back(nullptr);
+  *argc = static_cast<int>(arguments.size() - 1);
+  *argv = arguments.data();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
