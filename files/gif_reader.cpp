@@ -25,7 +25,7 @@ constexpr int kDataPastLimit = 255;
 // name is looked for first, since opening a file that is not there would create it.
 std::vector<std::uint8_t> ReadFileStart(DosFiles& files, std::string_view name) {
   if (!files.Exists(name)) return {};
-  files.OpenByteFile(name);
+  files.OpenByteFile(name, kGifFileLimit);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(
       std::min<std::int64_t>(files.FileLength(), static_cast<std::int64_t>(kGifFileLimit))));
   for (std::uint8_t& byte : bytes) byte = files.ReadByte();

@@ -22,16 +22,6 @@ void WriteMergeFile(Editor& editor, const SaveRectangle& rectangle) {
   files.CloseFile();
 }
 
-// DOS renames only to a name that is free, so a file already holding the name is emptied and removed first.
-void ReplaceWithMergeFile(DosFiles& files, const std::string& target) {
-  files.OpenTextFile(target);
-  files.CloseFile();
-  files.DeleteFile(target);
-  // A refused rename is reported like every other file error: saying nothing would leave the user thinking
-  // the file was written.
-  files.RenameFile(kMergeFile, target);
-}
-
 }  // namespace
 
 std::optional<Next> RunMrgWriter(Editor& editor, const SaveRectangle& rectangle) {
@@ -43,7 +33,11 @@ std::optional<Next> RunMrgWriter(Editor& editor, const SaveRectangle& rectangle)
     editor.ShowPointer();
     return Next::DrawTool;
   }
-  ReplaceWithMergeFile(editor.files(), WithDefaultExtension(editor.FileName, ".MRG"));
+  // One rename puts the statements in the place of a file of that name, so the old file stays whole until
+  // the new one is there (emptying and deleting it first, as DOS needed, could lose it to a crash). A
+  // refused rename is reported like every other file error: saying nothing would leave the user thinking
+  // the file was written; MERGE.TMP then keeps the statements.
+  editor.files().RenameFile(kMergeFile, WithDefaultExtension(editor.FileName, ".MRG"));
   editor.ShowPointer();
   return std::nullopt;
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
 namespace tintor {
 
@@ -31,5 +30,21 @@ std::array<std::uint8_t, kBsvHeaderBytes> EncodeBsvHeader(std::uint16_t length);
 
 // The header at the start of the bytes, or nothing when fewer than 7 bytes are there.
 std::optional<BsvHeader> DecodeBsvHeader(std::span<const std::uint8_t> bytes);
+
+// What loading a BSV file's bytes into a buffer came to.
+enum class BsvLoad {
+  Loaded,            // the header's length of data bytes is in the buffer
+  ShortFile,         // fewer than 7 header bytes (the buffer is untouched), or fewer data bytes than the
+                     // header says (those that are there are in the buffer)
+  LongerThanBuffer,  // the header says more than the buffer holds; nothing was copied
+};
+
+// The most bytes of a file LoadBsv can use with a buffer of `buffer_bytes`: the header and as many data
+// bytes as the header says, when the buffer holds them; only the header otherwise.
+std::size_t BsvBytesUsed(const BsvHeader& header, std::size_t buffer_bytes);
+
+// Copies the data of a BSV file (its bytes, or the first of them) to the start of the buffer. The marker
+// is not checked and the segment and offset are not used: a loader gives its own address.
+BsvLoad LoadBsv(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer);
 
 }  // namespace tintor

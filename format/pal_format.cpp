@@ -1,5 +1,6 @@
 #include "format/pal_format.h"
 
+#include <algorithm>
 #include <string>
 
 #include "format/little_endian.h"
@@ -15,16 +16,21 @@ std::vector<std::uint8_t> EncodePalFile(const PaletteTable& table) {
   return bytes;
 }
 
+std::int32_t PalRecordValue(std::span<const std::uint8_t> bytes, std::size_t index) {
+  const std::size_t offset = index * kPalRecordBytes;
+  if (offset >= bytes.size()) return 0;
+  if (bytes.size() - offset >= 4) return static_cast<std::int32_t>(ReadLe32(bytes, offset));
+  // The file ends inside the value: its missing bytes read as 0.
+  std::array<std::uint8_t, 4> value{};
+  std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.end(), value.begin());
+  return static_cast<std::int32_t>(ReadLe32(value, 0));
+}
+
 PaletteTable DecodePalFile(std::span<const std::uint8_t> bytes) {
+  // Entries whose record starts past the end of the bytes stay 0.
   PaletteTable table{};
-  for (std::size_t n = 0; n < table.size(); ++n) {
-    std::array<std::uint8_t, 4> value{};
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      const std::size_t at = n * kPalRecordBytes + i;
-      if (at < bytes.size()) value[i] = bytes[at];
-    }
-    table[n] = static_cast<std::int32_t>(ReadLe32(value, 0));
-  }
+  const std::size_t records = std::min(table.size(), (bytes.size() + kPalRecordBytes - 1) / kPalRecordBytes);
+  for (std::size_t n = 0; n < records; ++n) table[n] = PalRecordValue(bytes, n);
   return table;
 }
 

@@ -26,8 +26,10 @@ inline constexpr std::size_t kPalFileBytes = 255 * kPalRecordBytes + 4;
 // The table laid out as a new palette file, filler bytes zero.
 std::vector<std::uint8_t> EncodePalFile(const PaletteTable& table);
 
-// The table a palette file holds, read as the editor reads one: entry n from the 4 bytes at n * 128, bytes
-// past the end of the file as 0 (so any bytes make a table).
+// Entry `index` (0..255) of a palette file of which `bytes` are the first: the 4 bytes at index * 128,
+// those past the end of the bytes read as 0 (a short file gives black entries, not an error).
+std::int32_t PalRecordValue(std::span<const std::uint8_t> bytes, std::size_t index);
+// All 256 entries.
 PaletteTable DecodePalFile(std::span<const std::uint8_t> bytes);
 
 // A table's colours at 8 bits (each level scaled exactly, 63 -> 255); an entry of -1, which leaves a colour

@@ -1,43 +1,26 @@
-// Loads any bytes as a BSV file into the block buffer and reads the block they describe: the loader must
-// refuse what does not fit, and a block it accepts must lie inside the buffer.
-#include <unistd.h>
-
+// Any bytes as a BSV file, loaded into the block buffer as the file layer loads them, and the block they
+// leave there: the loader copies exactly the data the header says when it fits (and refuses it whole when
+// it does not), and a block it accepts lies inside the buffer.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <string>
-#include <system_error>
+#include <span>
 
+#include "format/bsv_format.h"
 #include "format/image_block.h"
-#include "platform/basic_error.h"
-#include "platform/dos_files.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using tintor::BsvLoad;
 
-// A directory of one input, removed with it (libFuzzer may end the process without running exit handlers).
-class InputDirectory {
- public:
-  InputDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "tintor-fuzz-bsv-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~InputDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  InputDirectory(const InputDirectory&) = delete;
-  InputDirectory& operator=(const InputDirectory&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+BsvLoad ExpectedLoad(std::span<const std::uint8_t> file) {
+  const std::optional<tintor::BsvHeader> header = tintor::DecodeBsvHeader(file);
+  if (!header) return BsvLoad::ShortFile;
+  if (header->length > tintor::kBlockBufferBytes) return BsvLoad::LongerThanBuffer;
+  return file.size() >= tintor::kBsvHeaderBytes + header->length ? BsvLoad::Loaded : BsvLoad::ShortFile;
+}
 
 void CheckBlockInsideBuffer(const tintor::BlockBuffer& buffer) {
   const std::optional<tintor::ImageBlock> block = tintor::ReadImageBlock(buffer);
@@ -56,21 +39,23 @@ void CheckBlockInsideBuffer(const tintor::BlockBuffer& buffer) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const InputDirectory directory;
-  {
-    std::ofstream out(directory.path() / "INPUT.BSV", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  tintor::DosFiles files(directory.path());
+  const std::span<const std::uint8_t> file(data, size);
+  // One buffer for the whole run, as in the editor: what a load leaves past its data stays.
   static tintor::BlockBuffer buffer{};
-  try {
-    files.LoadImageFile("input.bsv", buffer);
-  } catch (const tintor::BasicError& error) {
-    // A short file (54) and a length beyond the buffer (5) are the only refusals a readable file may meet.
-    if (error.number != tintor::error::kBadFileMode && error.number != tintor::error::kIllegalFunctionCall) {
+  static tintor::BlockBuffer before{};
+  before = buffer;
+  const BsvLoad result = tintor::LoadBsv(file, buffer);
+  if (result != ExpectedLoad(file)) std::abort();
+  if (result == BsvLoad::Loaded) {
+    const std::size_t length = tintor::DecodeBsvHeader(file)->length;
+    if (!std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(length),
+                    file.begin() + tintor::kBsvHeaderBytes) ||
+        !std::equal(buffer.begin() + static_cast<std::ptrdiff_t>(length), buffer.end(),
+                    before.begin() + static_cast<std::ptrdiff_t>(length))) {
       std::abort();
     }
   }
+  if (result == BsvLoad::LongerThanBuffer && buffer != before) std::abort();
   CheckBlockInsideBuffer(buffer);
   return 0;
 }

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -19,6 +21,7 @@
 
 #include "format/bsv_format.h"
 #include "format/little_endian.h"
+#include "format/pal_format.h"
 #include "platform/basic_error.h"
 #include "platform/number_format.h"
 
@@ -28,12 +31,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kRecordBytes = 128;
 constexpr std::size_t kRecordValueBytes = 4;
 // The longest name a Linux file system takes for one path component.
 constexpr std::size_t kMaxComponentBytes = 255;
-// Files being written live under this name, in the directory of the file they will replace.
-constexpr const char* kTemporaryTemplate = ".tintor-XXXXXX";
+// A file being written that has a name has this one and six letters or digits, in the directory of the file
+// it will replace.
+constexpr const char* kTemporaryPrefix = ".tintor-";
+// A temporary file older than this belongs to no save under way: a save names its file only when the
+// file is complete, and renames it at once.
+constexpr auto kStaleTemporaryAge = std::chrono::minutes(1);
+// A palette file: what the record file reads of a file, and the records it has.
+constexpr std::size_t kRecordBytes = kPalRecordBytes;
+constexpr std::size_t kRecordFileBytes = kPalFileBytes;
+constexpr int kRecords = 256;
 
 // What a missing file means for the operation that met it: an operation that needs the file reports
 // "file not found"; one that creates it can only have missed a directory on the way.
@@ -158,9 +168,17 @@ int ErrorNumberFor(int errno_value, const fs::path& path, Missing missing) {
 // Closes the descriptor when it goes out of scope, on every path.
 class Descriptor {
  public:
-  explicit Descriptor(int fd) : fd_(fd) {}
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
@@ -216,33 +234,130 @@ ssize_t ReadUpTo(int fd, std::span<std::uint8_t> destination) {
   return static_cast<ssize_t>(total);
 }
 
+// Copies the bytes [from, to) of one file to the same offsets of another, in the kernel where it can;
+// 0 or the errno of the failure.
+int CopyRange(int source, int destination, off_t from, off_t to) {
+  off_t in = from;
+  off_t out = from;
+  while (in < to) {
+    const ssize_t copied =
+        ::copy_file_range(source, &in, destination, &out, static_cast<std::size_t>(to - in), 0);
+    if (copied > 0) continue;
+    if (copied == 0) return 0;  // the file was shortened meanwhile: what is there is copied
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    break;  // this pair of files cannot be copied in the kernel: through a buffer, then
+  }
+  std::array<std::uint8_t, 65536> chunk{};
+  while (in < to) {
+    const std::size_t wanted = std::min<std::size_t>(chunk.size(), static_cast<std::size_t>(to - in));
+    const ssize_t got = ::pread(source, chunk.data(), wanted, in);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    const std::array<std::span<const std::uint8_t>, 1> piece{
+        std::span<const std::uint8_t>(chunk).first(static_cast<std::size_t>(got))};
+    if (const int failure = WriteAll(destination, piece, out)) return failure;
+    in += got;
+    out += got;
+  }
+  return 0;
+}
+
 mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
 }
 
-// The permissions a replacement gets: those of the file it replaces, or those of a newly created file.
-mode_t ReplacementMode(const fs::path& target) {
+// Read-only as DOS saw it: the user may not write the file, or nobody may (which also holds for root,
+// whom the permissions do not stop).
+bool IsReadOnly(const fs::path& path, const struct stat& status) {
+  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+         ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+// The permissions the file that replaces `target` gets: those of the file it replaces, or those of a newly
+// created file. What stands there must be a regular file, and for a user file one that may be written.
+mode_t ModeForReplacing(const fs::path& target, FileKind kind) {
   struct stat status {};
-  if (::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return status.st_mode & 07777;
-  return 0666 & ~CurrentUmask();
+  if (::stat(target.c_str(), &status) != 0) {
+    // Nothing there yet (a missing directory is reported when the file is created).
+    if (errno == ENOENT) return 0666 & ~CurrentUmask();
+    ThrowFor(errno, target, Missing::PathNotFound);
+  }
+  if (!S_ISREG(status.st_mode)) throw BasicError{error::kPathFileAccessError};
+  if (kind == FileKind::User && IsReadOnly(target, status)) throw BasicError{error::kPathFileAccessError};
+  return status.st_mode & 07777;
+}
+
+// An existing regular file open for reading, with its length.
+struct ReadableFile {
+  Descriptor fd;
+  std::uint64_t length = 0;
+};
+
+// Opens an existing file for reading, or gives nothing when no file has the name. The opening never waits
+// (a FIFO with no writer would block an ordinary open), and what is not a regular file is refused with 75
+// before a read could wait on it.
+std::optional<ReadableFile> OpenExisting(const fs::path& path) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    const int failure = errno;
+    if (failure == ENOENT && IsDirectory(path.parent_path())) return std::nullopt;
+    ThrowFor(failure, path, Missing::FileNotFound);
+  }
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) ThrowFor(errno, path, Missing::FileNotFound);
+  if (!S_ISREG(status.st_mode)) throw BasicError{error::kPathFileAccessError};
+  return ReadableFile{std::move(fd), static_cast<std::uint64_t>(status.st_size)};
+}
+
+// Reads at most `limit` bytes from the start of the file.
+std::vector<std::uint8_t> ReadFirstBytes(const ReadableFile& file, std::size_t limit, const fs::path& path) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.length, limit)));
+  const ssize_t got = ReadUpTo(file.fd.get(), bytes);
+  if (got < 0) ThrowFor(static_cast<int>(-got), path, Missing::FileNotFound);
+  bytes.resize(static_cast<std::size_t>(got));
+  return bytes;
+}
+
+// Makes a rename in the directory durable. The rename has happened whatever this reports, so a failure
+// here is not the save's failure.
+void SyncDirectory(const fs::path& directory) {
+  Descriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+// Six letters or digits, as mkstemp makes them, so that all the program's temporaries share one pattern.
+std::string TemporarySuffix() {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+  std::string suffix(6, ' ');
+  for (char& c : suffix) c = kAlphabet[pick(random)];
+  return suffix;
+}
+
+bool IsTemporaryName(std::string_view name) {
+  const std::string_view prefix(kTemporaryPrefix);
+  if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
 }
 
 enum class Durability { Synced, PageCache };
 
-// A file being written under a temporary name beside the file it will replace. Removed unless committed.
+// A file being written beside the file it will replace, and put in its place by Commit. Where the file
+// system allows it the file has no name until it is complete, so a crash while it is written leaves
+// nothing behind; it is then linked under a temporary name and renamed over the old file at once.
+// Removed unless committed.
 class Replacement {
  public:
-  explicit Replacement(fs::path target)
-      : target_(std::move(target)),
-        temporary_((target_.parent_path() / kTemporaryTemplate).string()),
-        fd_(::mkstemp(temporary_.data())) {
-    if (fd_.get() < 0) {
-      const int failure = errno;
-      temporary_.clear();
-      ThrowFor(failure, target_, Missing::PathNotFound);
-    }
+  Replacement(fs::path target, FileKind kind)
+      : target_(std::move(target)), mode_(ModeForReplacing(target_, kind)) {
+    if (!OpenUnnamed()) OpenNamed();
   }
   ~Replacement() {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
@@ -250,38 +365,76 @@ class Replacement {
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
 
+  // Appends the pieces.
   void Write(std::span<const std::span<const std::uint8_t>> pieces) {
-    if (const int failure = WriteAll(fd_.get(), pieces, 0)) Fail(failure);
+    if (const int failure = WriteAll(fd_.get(), pieces, size_)) Fail(failure);
+    for (const std::span<const std::uint8_t> piece : pieces) size_ += static_cast<off_t>(piece.size());
+  }
+
+  // Appends the bytes of another file from the offset where this one ends up to `end`.
+  void CopyRest(int source, off_t end) {
+    if (end <= size_) return;
+    if (const int failure = CopyRange(source, fd_.get(), size_, end)) Fail(failure);
+    size_ = end;
   }
 
   // Puts the complete file in the place of the old one.
   void Commit(Durability durability) {
-    if (::fchmod(fd_.get(), ReplacementMode(target_)) != 0) Fail(errno);
+    if (::fchmod(fd_.get(), mode_) != 0) Fail(errno);
     if (durability == Durability::Synced && ::fsync(fd_.get()) != 0) Fail(errno);
+    if (temporary_.empty()) LinkUnderTemporaryName();
     if (const int failure = fd_.Close()) Fail(failure);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
     temporary_.clear();
-    if (durability == Durability::Synced) SyncDirectory();
+    if (durability == Durability::Synced) SyncDirectory(target_.parent_path());
   }
 
  private:
   [[noreturn]] void Fail(int errno_value) { ThrowFor(errno_value, target_, Missing::PathNotFound); }
 
-  // Makes the rename itself durable. The new file is in place whatever this reports, so a failure here
-  // is not the save's failure.
-  void SyncDirectory() {
-    Descriptor directory(::open(target_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() >= 0) ::fsync(directory.get());
+  // An unnamed file is named again through /proc, so it is made only where /proc is there to do it.
+  bool OpenUnnamed() {
+    if (::access(kOwnDescriptors, X_OK) != 0) return false;
+    fd_ = Descriptor(::open(target_.parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (fd_.get() >= 0) return true;
+    // File systems without unnamed files say so in one of these ways; anything else is the real failure.
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return false;
+    Fail(errno);
   }
 
+  void OpenNamed() {
+    std::string pattern = (target_.parent_path() / (std::string(kTemporaryPrefix) + "XXXXXX")).string();
+    fd_ = Descriptor(::mkstemp(pattern.data()));
+    if (fd_.get() < 0) Fail(errno);
+    temporary_ = std::move(pattern);
+  }
+
+  void LinkUnderTemporaryName() {
+    const std::string own_path = std::string(kOwnDescriptors) + "/" + std::to_string(fd_.get());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = (target_.parent_path() / (kTemporaryPrefix + TemporarySuffix())).string();
+      if (::linkat(AT_FDCWD, own_path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        temporary_ = std::move(name);
+        return;
+      }
+      if (errno != EEXIST) Fail(errno);
+    }
+    Fail(EEXIST);
+  }
+
+  static constexpr const char* kOwnDescriptors = "/proc/self/fd";
+
   fs::path target_;
-  std::string temporary_;
+  mode_t mode_ = 0;
   Descriptor fd_;
+  off_t size_ = 0;
+  // The name the file has while it is not yet in its place; empty while it has none.
+  std::string temporary_;
 };
 
-void ReplaceFile(const fs::path& target, std::span<const std::span<const std::uint8_t>> pieces,
+void ReplaceFile(const fs::path& target, std::span<const std::span<const std::uint8_t>> pieces, FileKind kind,
                  Durability durability) {
-  Replacement replacement(target);
+  Replacement replacement(target, kind);
   replacement.Write(pieces);
   replacement.Commit(durability);
 }
@@ -291,7 +444,8 @@ void ReplaceFile(const fs::path& target, std::span<const std::span<const std::ui
 // such a file (then it is written anew).
 bool OverwriteInPlace(const fs::path& target, std::span<const std::span<const std::uint8_t>> pieces,
                       std::size_t total_bytes) {
-  Descriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+  // Not waiting at the opening: a FIFO under the name would block it.
+  Descriptor fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) return false;
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
@@ -303,27 +457,19 @@ bool OverwriteInPlace(const fs::path& target, std::span<const std::span<const st
   return true;
 }
 
-// The whole content of an existing file, or nothing when there is no file of that name.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    ThrowFor(errno, path, Missing::PathNotFound);
-  }
-  std::vector<std::uint8_t> bytes;
-  std::array<std::uint8_t, 65536> chunk{};
-  for (;;) {
-    const ssize_t got = ReadUpTo(fd.get(), chunk);
-    if (got < 0) ThrowFor(static_cast<int>(-got), path, Missing::PathNotFound);
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
-    if (static_cast<std::size_t>(got) < chunk.size()) return bytes;
-  }
-}
-
 void CreateEmptyFile(const fs::path& path) {
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.get() < 0) ThrowFor(errno, path, Missing::PathNotFound);
   if (const int failure = fd.Close()) ThrowFor(failure, path, Missing::PathNotFound);
+}
+
+// Puts a copy of the file in the target's place, for a rename the file system cannot do in one step.
+void CopyOver(const fs::path& source, const fs::path& target) {
+  const std::optional<ReadableFile> file = OpenExisting(source);
+  if (!file) ThrowFor(ENOENT, source, Missing::FileNotFound);
+  Replacement replacement(target, FileKind::User);
+  replacement.CopyRest(file->fd.get(), static_cast<off_t>(file->length));
+  replacement.Commit(Durability::Synced);
 }
 
 std::string FormatItem(const Item& item) {
@@ -347,7 +493,12 @@ struct DosFiles::OpenFile {
 
   Mode mode = Mode::Records;
   fs::path target;
+  // The first bytes of the file (as many as its format can use), and then what is written.
   std::vector<std::uint8_t> bytes;
+  // The whole file as it was opened: its length, and the file itself, from which a replacement takes the
+  // bytes past those read.
+  std::uint64_t length = 0;
+  Descriptor source;
   std::size_t read_position = 0;
   bool written = false;
   // A text file is written under its temporary name from the start, so a name that cannot be written is
@@ -388,61 +539,71 @@ void DosFiles::SaveImageFile(std::string_view name, std::span<const std::uint8_t
                                                             buffer.first(length)};
   if (kind == FileKind::Scratch) {
     if (!OverwriteInPlace(target, pieces, kBsvHeaderBytes + length)) {
-      ReplaceFile(target, pieces, Durability::PageCache);
+      ReplaceFile(target, pieces, kind, Durability::PageCache);
     }
     return;
   }
-  ReplaceFile(target, pieces, Durability::Synced);
+  ReplaceFile(target, pieces, kind, Durability::Synced);
 }
 
 void DosFiles::LoadImageFile(std::string_view name, std::span<std::uint8_t> buffer) {
   const fs::path target = Resolve(name);
-  Descriptor fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) ThrowFor(errno, target, Missing::FileNotFound);
-  std::array<std::uint8_t, kBsvHeaderBytes> header_bytes{};
-  const ssize_t header_read = ReadUpTo(fd.get(), header_bytes);
-  if (header_read < 0) ThrowFor(static_cast<int>(-header_read), target, Missing::FileNotFound);
-  const std::optional<BsvHeader> header = DecodeBsvHeader(
-      std::span<const std::uint8_t>(header_bytes).first(static_cast<std::size_t>(header_read)));
-  if (!header) throw BasicError{error::kBadFileMode};
-  // A foreign file may say more than the buffer holds; it is refused before a byte lands in the buffer.
-  if (header->length > buffer.size()) ThrowMisuse();
-  const ssize_t data_read = ReadUpTo(fd.get(), buffer.first(header->length));
-  if (data_read < 0) ThrowFor(static_cast<int>(-data_read), target, Missing::FileNotFound);
-  if (static_cast<std::size_t>(data_read) < header->length) throw BasicError{error::kBadFileMode};
+  const std::optional<ReadableFile> file = OpenExisting(target);
+  if (!file) ThrowFor(ENOENT, target, Missing::FileNotFound);
+  // The header first, then only the data it says, and only when the buffer holds that much.
+  image_bytes_.resize(kBsvHeaderBytes + buffer.size());
+  const std::span<std::uint8_t> bytes(image_bytes_);
+  ssize_t got = ReadUpTo(file->fd.get(), bytes.first(kBsvHeaderBytes));
+  if (got == static_cast<ssize_t>(kBsvHeaderBytes)) {
+    const std::size_t used = BsvBytesUsed(*DecodeBsvHeader(bytes), buffer.size());
+    const ssize_t data = ReadUpTo(file->fd.get(), bytes.subspan(kBsvHeaderBytes, used - kBsvHeaderBytes));
+    got = data < 0 ? data : got + data;
+  }
+  if (got < 0) ThrowFor(static_cast<int>(-got), target, Missing::FileNotFound);
+  switch (LoadBsv(bytes.first(static_cast<std::size_t>(got)), buffer)) {
+    case BsvLoad::Loaded:
+      return;
+    case BsvLoad::ShortFile:
+      throw BasicError{error::kBadFileMode};
+    case BsvLoad::LongerThanBuffer:
+      ThrowMisuse();
+  }
 }
 
-void DosFiles::OpenRecordFile(std::string_view name) {
+void DosFiles::OpenForReading(std::string_view name, OpenMode mode, std::size_t readable_bytes) {
   open_.reset();
   auto file = std::make_unique<OpenFile>();
-  file->mode = OpenFile::Mode::Records;
+  file->mode = mode == OpenMode::Records ? OpenFile::Mode::Records : OpenFile::Mode::Bytes;
   file->target = Resolve(name);
-  if (std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(file->target)) {
-    file->bytes = std::move(*bytes);
+  if (std::optional<ReadableFile> existing = OpenExisting(file->target)) {
+    file->bytes = ReadFirstBytes(*existing, readable_bytes, file->target);
+    file->length = existing->length;
+    file->source = std::move(existing->fd);
   } else {
     CreateEmptyFile(file->target);
   }
   open_ = std::move(file);
 }
 
-void DosFiles::OpenByteFile(std::string_view name) {
-  OpenRecordFile(name);
-  open_->mode = OpenFile::Mode::Bytes;
+void DosFiles::OpenRecordFile(std::string_view name) {
+  OpenForReading(name, OpenMode::Records, kRecordFileBytes);
+}
+
+void DosFiles::OpenByteFile(std::string_view name, std::size_t readable_bytes) {
+  OpenForReading(name, OpenMode::Bytes, readable_bytes);
 }
 
 std::int32_t DosFiles::ReadRecordValue(int record_number) {
-  if (!open_ || open_->mode != OpenFile::Mode::Records || record_number < 1) ThrowMisuse();
-  const std::vector<std::uint8_t>& bytes = open_->bytes;
-  const std::size_t offset = static_cast<std::size_t>(record_number - 1) * kRecordBytes;
-  std::array<std::uint8_t, kRecordValueBytes> value{};
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (offset + i < bytes.size()) value[i] = bytes[offset + i];
+  if (!open_ || open_->mode != OpenFile::Mode::Records || record_number < 1 || record_number > kRecords) {
+    ThrowMisuse();
   }
-  return static_cast<std::int32_t>(ReadLe32(value, 0));
+  return PalRecordValue(open_->bytes, static_cast<std::size_t>(record_number - 1));
 }
 
 void DosFiles::WriteRecordValue(int record_number, std::int32_t value) {
-  if (!open_ || open_->mode != OpenFile::Mode::Records || record_number < 1) ThrowMisuse();
+  if (!open_ || open_->mode != OpenFile::Mode::Records || record_number < 1 || record_number > kRecords) {
+    ThrowMisuse();
+  }
   std::vector<std::uint8_t>& bytes = open_->bytes;
   const std::size_t offset = static_cast<std::size_t>(record_number - 1) * kRecordBytes;
   if (bytes.size() < offset + kRecordValueBytes) bytes.resize(offset + kRecordValueBytes, 0);
@@ -452,7 +613,7 @@ void DosFiles::WriteRecordValue(int record_number, std::int32_t value) {
 
 std::int64_t DosFiles::FileLength() const {
   if (!open_) ThrowMisuse();
-  return static_cast<std::int64_t>(open_->bytes.size());
+  return static_cast<std::int64_t>(std::max<std::uint64_t>(open_->length, open_->bytes.size()));
 }
 
 std::uint8_t DosFiles::ReadByte() {
@@ -466,7 +627,7 @@ void DosFiles::OpenTextFile(std::string_view name) {
   auto file = std::make_unique<OpenFile>();
   file->mode = OpenFile::Mode::Text;
   file->target = Resolve(name);
-  file->replacement = std::make_unique<Replacement>(file->target);
+  file->replacement = std::make_unique<Replacement>(file->target, FileKind::User);
   file->written = true;  // even with nothing printed, closing leaves an empty file
   open_ = std::move(file);
 }
@@ -483,34 +644,26 @@ void DosFiles::CloseFile() {
   // Whatever happens below, the file is no longer open.
   const std::unique_ptr<OpenFile> file = std::move(open_);
   if (!file || !file->written) return;
+  if (!file->replacement) file->replacement = std::make_unique<Replacement>(file->target, FileKind::User);
   const std::array<std::span<const std::uint8_t>, 1> pieces{std::span<const std::uint8_t>(file->bytes)};
-  if (file->replacement) {
-    file->replacement->Write(pieces);
-    file->replacement->Commit(Durability::Synced);
-  } else {
-    ReplaceFile(file->target, pieces, Durability::Synced);
+  file->replacement->Write(pieces);
+  // A record file is never shortened: what lies past the bytes it read is kept.
+  if (file->source.get() >= 0) {
+    file->replacement->CopyRest(file->source.get(), static_cast<off_t>(file->length));
   }
+  file->replacement->Commit(Durability::Synced);
 }
 
 std::vector<std::uint8_t> DosFiles::ReadFileBytes(std::string_view name, std::size_t max_bytes) {
   const fs::path target = Resolve(name);
-  // Non-blocking, so that opening a FIFO returns at once (and is then refused as no regular file).
-  Descriptor fd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) ThrowFor(errno, target, Missing::FileNotFound);
-  struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) ThrowFor(errno, target, Missing::FileNotFound);
-  if (!S_ISREG(status.st_mode)) throw BasicError{error::kPathFileAccessError};
-  const auto length = static_cast<std::uintmax_t>(status.st_size);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(length, max_bytes)));
-  const ssize_t got = ReadUpTo(fd.get(), bytes);
-  if (got < 0) ThrowFor(static_cast<int>(-got), target, Missing::FileNotFound);
-  bytes.resize(static_cast<std::size_t>(got));
-  return bytes;
+  const std::optional<ReadableFile> file = OpenExisting(target);
+  if (!file) ThrowFor(ENOENT, target, Missing::FileNotFound);
+  return ReadFirstBytes(*file, max_bytes, target);
 }
 
 void DosFiles::WriteFileBytes(std::string_view name, std::span<const std::uint8_t> bytes) {
   const std::array<std::span<const std::uint8_t>, 1> pieces{bytes};
-  ReplaceFile(Resolve(name), pieces, Durability::Synced);
+  ReplaceFile(Resolve(name), pieces, FileKind::User, Durability::Synced);
 }
 
 void DosFiles::DeleteFile(std::string_view name) {
@@ -521,8 +674,44 @@ void DosFiles::DeleteFile(std::string_view name) {
 void DosFiles::RenameFile(std::string_view old_name, std::string_view new_name) {
   const fs::path source = Resolve(old_name);
   const fs::path target = Resolve(new_name);
-  if (!EntryExists(source)) ThrowFor(ENOENT, source, Missing::FileNotFound);
-  if (::rename(source.c_str(), target.c_str()) != 0) ThrowFor(errno, target, Missing::PathNotFound);
+  struct stat status {};
+  if (::stat(source.c_str(), &status) != 0) ThrowFor(errno, source, Missing::FileNotFound);
+  if (!S_ISREG(status.st_mode)) throw BasicError{error::kPathFileAccessError};
+  // The file takes the place, and so the permissions, of the one it replaces.
+  if (::chmod(source.c_str(), ModeForReplacing(target, FileKind::User)) != 0) {
+    ThrowFor(errno, source, Missing::FileNotFound);
+  }
+  if (::rename(source.c_str(), target.c_str()) == 0) {
+    SyncDirectory(target.parent_path());
+    return;
+  }
+  if (errno != EXDEV) ThrowFor(errno, target, Missing::PathNotFound);
+  CopyOver(source, target);
+  // The target holds the content now; a file left under the old name as well loses nothing.
+  ::unlink(source.c_str());
+}
+
+void DosFiles::DeleteScratchFile(std::string_view name) {
+  const std::optional<fs::path> path = Find(name);
+  if (path) ::unlink(path->c_str());
+}
+
+void DosFiles::RemoveStaleTemporaries() {
+  std::error_code error;
+  fs::directory_iterator entries(directory_, error);
+  if (error) return;
+  const auto stale_before = std::chrono::system_clock::now() - kStaleTemporaryAge;
+  for (const fs::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (!IsTemporaryName(name)) continue;
+    struct stat status {};
+    if (::lstat(entry.path().c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != ::geteuid()) {
+      continue;
+    }
+    if (std::chrono::system_clock::from_time_t(status.st_mtime) < stale_before)
+      ::unlink(entry.path().c_str());
+  }
 }
 
 }  // namespace tintor

@@ -14,8 +14,9 @@
 namespace tintor {
 
 // Scratch files are rewritten at every view switch; the user's files are what the user came for.
-// A user file is synced before it replaces the old one; a scratch file of the same length is overwritten
-// in place (its blocks are allocated already, so a full disk cannot cut it short).
+// A user file is synced before it replaces the old one, and a read-only one is refused (75) as DOS refused
+// it; a scratch file of the same length is overwritten in place (its blocks are allocated already, so a
+// full disk cannot cut it short).
 enum class FileKind { User, Scratch };
 
 // How a name finds its file. Dos: the program's own names, as DOS showed them (below). AsGiven: a path from
@@ -26,9 +27,14 @@ enum class FileNames { Dos, AsGiven };
 // a new file is created with its name in upper case, and failures are the numbered errors (53 missing,
 // 54 short file, 61 disk full, 64 refused name, 75/76 unusable or missing path).
 //
-// Nothing the program writes replaces a file until it is complete: an image or text file is written under
-// a temporary name in the same directory and renamed over the old one when done; a record or byte file is
-// worked on in a copy that replaces the file at CloseFile. A crash or a full disk leaves the old file.
+// Only regular files are used: a FIFO, a device or a socket under a name is refused with 75, and opening
+// never waits for one. A read takes at most the bytes its format can use.
+//
+// Nothing the program writes replaces a file until it is complete: an image or text file is written as an
+// unnamed file in the directory of the file it replaces (or, where the file system has no unnamed files,
+// under a hidden temporary name) and put in the old one's place by one rename when done; a record file is
+// worked on in memory and replaced at CloseFile. A crash or a full disk leaves the old file. A replaced
+// file keeps its permissions.
 // At most one file is open at a time; opening another abandons the one still open (after an error).
 class DosFiles {
  public:
@@ -44,12 +50,15 @@ class DosFiles {
   // 5 (nothing read) when the length says more than the buffer holds.
   void LoadImageFile(std::string_view name, std::span<std::uint8_t> buffer);
 
-  // 128-byte records; a missing file is created empty; nothing is ever shortened.
+  // The 256 records of 128 bytes of a palette file; a missing file is created empty; nothing is ever
+  // shortened. Records 1..256; the bytes past those a palette file uses are never read, only kept.
   void OpenRecordFile(std::string_view name);
   std::int32_t ReadRecordValue(int record_number);
   void WriteRecordValue(int record_number, std::int32_t value);
 
-  void OpenByteFile(std::string_view name);
+  // Bytes for reading, of which at most the first `readable_bytes` are read (ReadByte gives 0 past them);
+  // a missing file is created empty. FileLength is the whole file's length.
+  void OpenByteFile(std::string_view name, std::size_t readable_bytes);
   std::int64_t FileLength() const;
   std::uint8_t ReadByte();
 
@@ -65,7 +74,18 @@ class DosFiles {
 
   void CloseFile();
   void DeleteFile(std::string_view name);
+  // Gives the file the new name, replacing a file of that name in one step (it holds the old content or
+  // the new, never neither). Across file systems the content is copied beside the old file first, and the
+  // file under the old name is removed only once the new name holds it.
   void RenameFile(std::string_view old_name, std::string_view new_name);
+
+  // Deletes one of the program's own scratch files when it is there. It never fails: a scratch file that
+  // cannot be deleted (in a read-only directory, say) stays where it is.
+  void DeleteScratchFile(std::string_view name);
+  // Removes the hidden temporary files that a save cut short by a crash left in the directory: only the
+  // program's own (its name pattern, a regular file of this user) and only stale ones, so that a save
+  // another editor has under way in the same directory is never touched.
+  void RemoveStaleTemporaries();
 
   // For tests and the program's own checks: the host path a DOS name resolves to (the existing file
   // whatever its case, else the upper-case name), and whether such a file exists.
@@ -76,10 +96,14 @@ class DosFiles {
  private:
   struct OpenFile;
   std::optional<std::filesystem::path> Find(std::string_view name) const;
+  enum class OpenMode { Records, Bytes };
+  void OpenForReading(std::string_view name, OpenMode mode, std::size_t readable_bytes);
 
   std::filesystem::path directory_;
   FileNames names_ = FileNames::Dos;
   std::unique_ptr<OpenFile> open_;
+  // The bytes of an image file on their way to the caller's buffer.
+  std::vector<std::uint8_t> image_bytes_;
 };
 
 }  // namespace tintor

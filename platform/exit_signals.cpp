@@ -21,7 +21,9 @@ void InstallExitSignals() {
   struct sigaction action {};
   action.sa_handler = OnExitSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  // No SA_RESTART: a system call that waits (on a pipe, a slow device) returns at the signal instead of
+  // waiting on, so the request to exit is seen and the exit sequence runs.
+  action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }

@@ -1,5 +1,6 @@
 #include "shell/dispatcher.h"
 
+#include <new>
 #include <optional>
 
 #include "draw/freehand.h"
@@ -21,6 +22,8 @@ Next Run(Editor& editor, Next next) {
 }  // namespace
 
 void RunTintor(Editor& editor) {
+  // What a save cut short by a crash left behind goes before this run writes anything.
+  editor.files().RemoveStaleTemporaries();
   try {
     ShowWelcome(editor);
   } catch (const ExitRequested&) {
@@ -51,6 +54,11 @@ void RunTintor(Editor& editor) {
       // When the user asked to leave, nothing is left to report to: the program ends.
       if (exit_requested) return;
       pending_error = failure.number;
+    } catch (const std::bad_alloc&) {
+      // No memory for what a command asked is error 7 like any other failure: the command is abandoned
+      // and the editor goes on.
+      if (exit_requested) return;
+      pending_error = error::kOutOfMemory;
     } catch (const ExitRequested&) {
       exit_requested = true;
       pending_error.reset();

@@ -6,13 +6,10 @@
 namespace tintor {
 
 void ExitSequence(Editor& editor) {
-  DosFiles& files = editor.files();
-  for (const char* name : {kFullFile, kNFullFile, kNotFullFile}) {
-    if (files.Exists(name)) files.DeleteFile(name);
-  }
-  files.OpenTextFile(kMergeFile);
-  files.CloseFile();
-  files.DeleteFile(kMergeFile);
+  // No scratch file keeps the user in the program: one that is missing (after a failed start) or cannot
+  // be deleted (in a read-only directory) is left as it is. MERGE.TMP goes too, if the MRG writer left one.
+  for (const char* name : {kFullFile, kNFullFile, kNotFullFile, kMergeFile})
+    editor.files().DeleteScratchFile(name);
   editor.ClearClip();
   editor.services.LeaveGraphicsScreen();
 }

@@ -5,7 +5,8 @@
 namespace tintor {
 
 // Deletes the view scratch files and MERGE.TMP (OOPS.BSV and OOPSF.BSV stay), and goes back to the text
-// screen. A scratch file that is missing is skipped, so the editor can be left even after a failed start.
+// screen. It cannot fail on a scratch file: a missing one (after a failed start) or one that cannot be
+// deleted is left, so the editor can always be left.
 void ExitSequence(Editor& editor);
 
 }  // namespace tintor

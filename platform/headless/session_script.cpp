@@ -1,10 +1,15 @@
 #include "platform/headless/session_script.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
+#include <variant>
 
 namespace tintor {
 
@@ -15,9 +20,14 @@ constexpr int kDriverMaxY = 199;
 constexpr int kAllButtons = 7;
 constexpr double kSecondsPerDay = 86400.0;
 
-struct LineError {
-  std::string what;
-};
+// A word of the script as an error message quotes it: at most a screenful of it, so that a line of a
+// million characters does not become a message of a million.
+constexpr std::size_t kQuotedCharacters = 80;
+
+std::string Quoted(std::string_view word) {
+  if (word.size() <= kQuotedCharacters) return std::string(word);
+  return std::string(word.substr(0, kQuotedCharacters)) + "...";
+}
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -33,26 +43,20 @@ std::pair<std::string_view, std::string_view> SplitCommand(std::string_view line
   return {line.substr(0, end), Trim(line.substr(end))};
 }
 
-std::vector<std::string_view> Words(std::string_view text) {
-  std::vector<std::string_view> words;
-  while (!(text = Trim(text)).empty()) {
+// The words of a mouse line: at most five are kept, which is one more than any line may have.
+struct Words {
+  std::array<std::string_view, 5> word{};
+  std::size_t count = 0;
+};
+
+Words SplitWords(std::string_view text) {
+  Words words;
+  while (!(text = Trim(text)).empty() && words.count < words.word.size()) {
     const auto end = std::min(text.find_first_of(" \t"), text.size());
-    words.push_back(text.substr(0, end));
+    words.word[words.count++] = text.substr(0, end);
     text.remove_prefix(end);
   }
   return words;
-}
-
-int ParseInt(std::string_view word, std::string_view name, int low, int high) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc{} || end != word.data() + word.size()) {
-    throw LineError{std::string(name) + " is not a whole number: " + std::string(word)};
-  }
-  if (value < low || value > high) {
-    throw LineError{std::string(name) + " must be " + std::to_string(low) + " to " + std::to_string(high)};
-  }
-  return value;
 }
 
 int HexDigit(char c) {
@@ -62,65 +66,112 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::string ResolveEscapes(std::string_view text) {
-  std::string keys;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      keys += text[i];
-      continue;
+// Reads the parts of one line. A part it cannot read notes the line's error (the first one counts) and
+// gives a value the step can still be built from; the caller looks at the error once the step is built.
+// Nothing is thrown on the way, so a script of many faults costs no more to read than a good one.
+class LineReader {
+ public:
+  bool Failed() const { return !error_.empty(); }
+  std::string TakeError() { return std::move(error_); }
+
+  void Fail(std::string what) {
+    if (error_.empty()) error_ = std::move(what);
+  }
+
+  int Int(std::string_view word, std::string_view name, int low, int high) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc{} || end != word.data() + word.size()) {
+      Fail(std::string(name) + " is not a whole number: " + Quoted(word));
+      return low;
     }
-    if (++i == text.size()) throw LineError{"a backslash ends the keys (write \\\\ for one)"};
+    if (value < low || value > high) {
+      Fail(std::string(name) + " must be " + std::to_string(low) + " to " + std::to_string(high));
+      return low;
+    }
+    return value;
+  }
+
+  std::string Keys(std::string_view text) {
+    std::string keys;
+    keys.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '\\') {
+        keys += text[i];
+        continue;
+      }
+      if (++i == text.size()) {
+        Fail("a backslash ends the keys (write \\\\ for one)");
+        break;
+      }
+      const std::optional<char> key = Escaped(text, i);
+      if (!key) break;
+      keys += *key;
+    }
+    return keys;
+  }
+
+  double Clock(std::string_view arguments) {
+    double seconds = 0.0;
+    const auto [end, error] = std::from_chars(arguments.data(), arguments.data() + arguments.size(), seconds);
+    if (arguments.empty() || error != std::errc{} || end != arguments.data() + arguments.size()) {
+      Fail("clock needs a number of seconds");
+      return 0.0;
+    }
+    if (!(seconds >= 0.0 && seconds < kSecondsPerDay)) {
+      Fail("clock must be 0 to below 86400");
+      return 0.0;
+    }
+    return seconds;
+  }
+
+ private:
+  // The key an escape stands for; `i` is at the letter after the backslash and is left at its last
+  // character.
+  std::optional<char> Escaped(std::string_view text, std::size_t& i) {
     switch (text[i]) {
       case 'e':
-        keys += '\x1b';
-        break;
+        return '\x1b';
       case 'r':
-        keys += '\r';
-        break;
+        return '\r';
       case 'b':
-        keys += '\b';
-        break;
+        return '\b';
       case 's':
-        keys += ' ';
-        break;
+        return ' ';
       case '\\':
-        keys += '\\';
-        break;
+        return '\\';
       case 'x': {
         const int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
         const int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
-        if (high < 0 || low < 0) throw LineError{"\\x needs two hexadecimal digits"};
-        keys += static_cast<char>(high * 16 + low);
+        if (high < 0 || low < 0) {
+          Fail("\\x needs two hexadecimal digits");
+          return std::nullopt;
+        }
         i += 2;
-        break;
+        return static_cast<char>(high * 16 + low);
       }
       default:
-        throw LineError{std::string("unknown escape \\") + text[i]};
+        Fail(std::string("unknown escape \\") + text[i]);
+        return std::nullopt;
     }
   }
-  return keys;
-}
 
-ScriptStep ParseMouse(std::string_view arguments) {
-  const std::vector<std::string_view> words = Words(arguments);
-  if (words.size() < 3 || words.size() > 4) throw LineError{"mouse needs X Y BUTTONS [TICKS]"};
+  std::string error_;
+};
+
+ScriptStep ParseMouse(LineReader& reader, std::string_view arguments) {
+  const Words words = SplitWords(arguments);
   ScriptStep step;
   step.kind = ScriptStep::Kind::Mouse;
-  step.x = ParseInt(words[0], "X", 0, kDriverMaxX);
-  step.y = ParseInt(words[1], "Y", 0, kDriverMaxY);
-  step.buttons = ParseInt(words[2], "BUTTONS", 0, kAllButtons);
-  if (words.size() == 4) step.ticks = ParseInt(words[3], "TICKS", 1, 1'000'000'000);
-  return step;
-}
-
-double ParseClock(std::string_view arguments) {
-  double seconds = 0.0;
-  const auto [end, error] = std::from_chars(arguments.data(), arguments.data() + arguments.size(), seconds);
-  if (arguments.empty() || error != std::errc{} || end != arguments.data() + arguments.size()) {
-    throw LineError{"clock needs a number of seconds"};
+  if (words.count < 3 || words.count > 4) {
+    reader.Fail("mouse needs X Y BUTTONS [TICKS]");
+    return step;
   }
-  if (!(seconds >= 0.0 && seconds < kSecondsPerDay)) throw LineError{"clock must be 0 to below 86400"};
-  return seconds;
+  step.x = reader.Int(words.word[0], "X", 0, kDriverMaxX);
+  step.y = reader.Int(words.word[1], "Y", 0, kDriverMaxY);
+  step.buttons = reader.Int(words.word[2], "BUTTONS", 0, kAllButtons);
+  if (words.count == 4) step.ticks = reader.Int(words.word[3], "TICKS", 1, 1'000'000'000);
+  return step;
 }
 
 ScriptStep FileCommand(ScriptStep::Kind kind, std::string_view file) {
@@ -130,38 +181,42 @@ ScriptStep FileCommand(ScriptStep::Kind kind, std::string_view file) {
   return step;
 }
 
-ScriptStep FileStep(ScriptStep::Kind kind, std::string_view command, std::string_view file) {
-  if (file.empty()) throw LineError{std::string(command) + " needs a file name"};
+ScriptStep FileStep(LineReader& reader, ScriptStep::Kind kind, std::string_view command,
+                    std::string_view file) {
+  if (file.empty()) reader.Fail(std::string(command) + " needs a file name");
   return FileCommand(kind, file);
 }
 
-ScriptStep ParseStep(std::string_view command, std::string_view arguments) {
+ScriptStep ParseStep(LineReader& reader, std::string_view command, std::string_view arguments) {
   using Kind = ScriptStep::Kind;
-  if (command == "mouse") return ParseMouse(arguments);
+  if (command == "mouse") return ParseMouse(reader, arguments);
   if (command == "keys") {
-    if (arguments.empty()) throw LineError{"keys needs the text to type"};
+    if (arguments.empty()) reader.Fail("keys needs the text to type");
     ScriptStep step;
     step.kind = Kind::Keys;
-    step.text = ResolveEscapes(arguments);
+    step.text = reader.Keys(arguments);
     return step;
   }
-  if (command == "dump") return FileStep(Kind::Dump, command, arguments);
-  if (command == "palette") return FileStep(Kind::Palette, command, arguments);
-  if (command == "text") return FileStep(Kind::Text, command, arguments);
-  if (command == "shot") return FileStep(Kind::Shot, command, arguments);
+  if (command == "dump") return FileStep(reader, Kind::Dump, command, arguments);
+  if (command == "palette") return FileStep(reader, Kind::Palette, command, arguments);
+  if (command == "text") return FileStep(reader, Kind::Text, command, arguments);
+  if (command == "shot") return FileStep(reader, Kind::Shot, command, arguments);
+  ScriptStep step;
   if (command == "quit" || command == "screenshot") {
-    if (!arguments.empty()) throw LineError{std::string(command) + " takes nothing after it"};
-    ScriptStep step;
+    if (!arguments.empty()) reader.Fail(std::string(command) + " takes nothing after it");
     step.kind = command == "quit" ? Kind::Quit : Kind::Screenshot;
-    return step;
+  } else if (command == "clock") {
+    reader.Fail("clock may only be the first line");
+  } else {
+    reader.Fail("unknown command " + Quoted(command));
   }
-  if (command == "clock") throw LineError{"clock may only be the first line"};
-  throw LineError{"unknown command " + std::string(command)};
+  return step;
 }
 
 std::string EscapeKeys(std::string_view keys) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string text;
+  text.reserve(keys.size() * 2);
   for (const char c : keys) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '\\') {
@@ -209,7 +264,7 @@ const char* CommandName(ScriptStep::Kind kind) {
 
 }  // namespace
 
-SessionScript ParseSessionScript(std::string_view text) {
+std::variant<SessionScript, std::string> ReadSessionScript(std::string_view text) {
   SessionScript script;
   bool first_command = true;
   int line_number = 0;
@@ -220,21 +275,31 @@ SessionScript ParseSessionScript(std::string_view text) {
     ++line_number;
     if (line.empty() || line.front() == '#') continue;
     const auto [command, arguments] = SplitCommand(line);
-    try {
-      if (first_command && command == "clock") {
-        script.clock_seconds = ParseClock(arguments);
-      } else {
-        script.steps.push_back(ParseStep(command, arguments));
-      }
-    } catch (const LineError& error) {
-      throw std::invalid_argument("session script line " + std::to_string(line_number) + ": " + error.what);
+    LineReader reader;
+    if (first_command && command == "clock") {
+      script.clock_seconds = reader.Clock(arguments);
+    } else {
+      script.steps.push_back(ParseStep(reader, command, arguments));
     }
+    if (reader.Failed())
+      return "session script line " + std::to_string(line_number) + ": " + reader.TakeError();
     first_command = false;
   }
   return script;
 }
 
+SessionScript ParseSessionScript(std::string_view text) {
+  std::variant<SessionScript, std::string> read = ReadSessionScript(text);
+  if (std::string* error = std::get_if<std::string>(&read)) throw std::invalid_argument(*error);
+  return std::move(std::get<SessionScript>(read));
+}
+
 SessionScript LoadSessionScript(const std::filesystem::path& path) {
+  // A directory opens as a stream that reads as empty: it would run an empty session without a word.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    throw std::invalid_argument("the session script " + path.string() + " is a directory, not a file");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::invalid_argument("cannot read the session script " + path.string());
   std::ostringstream text;
@@ -312,7 +377,10 @@ SessionBuilder& SessionBuilder::Quit() {
 }
 
 std::string SessionBuilder::ToText() const {
+  // About a line's length a step, so that a long script is not copied again and again as it grows.
+  constexpr std::size_t kBytesPerStep = 24;
   std::string text;
+  text.reserve(script_.steps.size() * kBytesPerStep);
   const auto field = [&text](const std::string& value) {
     text += ' ';
     text += value;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace tintor {
@@ -40,7 +41,9 @@ struct SessionScript {
   std::vector<ScriptStep> steps;
 };
 
-// Throws std::invalid_argument naming the line for a line it cannot read.
+// The script, or the message naming the first line it cannot read.
+std::variant<SessionScript, std::string> ReadSessionScript(std::string_view text);
+// The same, throwing std::invalid_argument with that message.
 SessionScript ParseSessionScript(std::string_view text);
 SessionScript LoadSessionScript(const std::filesystem::path& path);
 

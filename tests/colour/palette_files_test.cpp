@@ -3,9 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/editor_session.h"
 
 namespace tintor::testing {
@@ -175,6 +177,25 @@ TEST(PaletteFiles, AValueTheDisplayRefusesChangesNoColour) {
   const std::array<std::int32_t, 256> defaults = EntriesOf(session.FileBytes("DEFAULT.PAL"));
   EXPECT_EQ(ShownPalette(session), defaults);
   EXPECT_EQ(session.editor().PaletteTable, defaults) << "the table still describes the screen";
+}
+
+// A palette name that reaches a file far larger than a palette (1 GiB here, sparse) loads the palette at
+// its start, in a process whose memory is limited to a quarter of that file: only the 32,644 bytes a
+// palette file uses are read.
+TEST(PaletteFiles, AHugeFileLoadsItsPaletteWithinLittleMemory) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+  EditorSession session;
+  session.WriteFile("HUGE.PAL", PalFile(Gradient()));
+  std::filesystem::resize_file(session.dir() / "HUGE.PAL", std::uintmax_t{1} << 30);
+  LoadPaletteFrom(session, "huge");
+  session.Rest(2);
+  const ChildOutcome outcome = InChild([&] {
+    LimitAddressSpace(std::size_t{256} << 20);
+    session.Run();
+    return std::string(ShownPalette(session) == Gradient() ? "loaded" : "not loaded");
+  });
+  if (outcome.unsupported) GTEST_SKIP() << "no address space limit here";
+  EXPECT_EQ(outcome.report, "loaded") << "ended by signal " << outcome.signal;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/files/picture_fixtures.h"
+#include "tests/support/child_process.h"
 
 namespace tintor::testing {
 namespace {
@@ -101,12 +102,17 @@ TEST(MrgWriter, OneStatementPerRun) {
   }
 }
 
-TEST(MrgWriter, AnExistingFileOfTheNameIsReplaced) {
-  EditorSession session;
+// An OUT.MRG of 5,000 bytes, and two pixels of the blank canvas saved under its name.
+void SaveOverAnExistingFile(EditorSession& session) {
   session.WriteFile("OUT.MRG", std::vector<std::uint8_t>(5000, 'x'));
   ChooseMrg(session, "n");
   DragDriver(session, 200, 20, 201, 21);
   Type(session, "OUT\r");
+}
+
+TEST(MrgWriter, AnExistingFileOfTheNameIsReplaced) {
+  EditorSession session;
+  SaveOverAnExistingFile(session);
   session.Run();
   EXPECT_EQ(Lines(session.FileBytes("OUT.MRG")),
             (std::vector<std::string>{"PSET( 100 , 20 ), 0 ", "PSET( 100 , 21 ), 0 "}));
@@ -172,6 +178,46 @@ TEST(MrgWriter, ARectangleInTheFullViewThenOneInTheWindowedView) {
       Lines(session.FileBytes("EDGE.MRG")),
       (std::vector<std::string>{"LINE ( 51 , 50 )-( 52 , 50 ), 0 ", "LINE ( 51 , 51 )-( 52 , 51 ), 0 "}));
   EXPECT_EQ(session.editor().ViewFlag, View::Windowed);
+}
+
+// The file of the name is replaced in one step: at no moment of the save is it emptied or gone. A save
+// killed at the first file deletion it made (where emptying and deleting the old file first would leave it
+// empty) is not killed at all, since none is made.
+TEST(MrgWriter, TheOldFileIsNeverEmptiedOrDeletedOnTheWay) {
+  EditorSession session;
+  SaveOverAnExistingFile(session);
+  const ChildOutcome outcome = InChild([&] {
+    KillAtSystemCalls(UnlinkCalls());
+    session.Run();
+    return std::string("saved");
+  });
+  if (outcome.unsupported) GTEST_SKIP() << "no system call filters here";
+  EXPECT_EQ(outcome.report, "saved") << "killed by signal " << outcome.signal;
+  EXPECT_EQ(Lines(session.FileBytes("OUT.MRG")),
+            (std::vector<std::string>{"PSET( 100 , 20 ), 0 ", "PSET( 100 , 21 ), 0 "}));
+  EXPECT_FALSE(session.FileExists("MERGE.TMP"));
+}
+
+// A name on another file system: the statements are copied beside the old file, which they then replace,
+// and MERGE.TMP goes only after that; the exit later finds nothing of it to delete.
+TEST(MrgWriter, ANameOnAnotherFileSystemGetsTheStatements) {
+  EditorSession session;
+  std::filesystem::create_directory(session.dir() / "OTHER");
+  ChooseMrg(session, "n");
+  DragDriver(session, 200, 20, 201, 21);
+  Type(session, "other\\out\r");
+  session.ClickCell(Tool::Exit, 1, 2);
+  session.Rest(2);
+  const ChildOutcome outcome = InChild([&] {
+    MountPrivateDisk(session.dir() / "OTHER", "1m");
+    session.WriteFile("OTHER/OUT.MRG", std::vector<std::uint8_t>(5000, 'x'));
+    session.Run();
+    std::string report = session.Ended() ? "left; " : "still running; ";
+    for (const std::string& line : Lines(session.FileBytes("OTHER/OUT.MRG"))) report += line + "; ";
+    return report + (session.FileExists("MERGE.TMP") ? "MERGE.TMP stays" : "MERGE.TMP gone");
+  });
+  if (outcome.unsupported) GTEST_SKIP() << "no private mounts here";
+  EXPECT_EQ(outcome.report, "left; PSET( 100 , 20 ), 0 ; PSET( 100 , 21 ), 0 ; MERGE.TMP gone");
 }
 
 }  // namespace

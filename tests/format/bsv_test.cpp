@@ -55,6 +55,46 @@ TEST(ImageBlock, WritesTheHeaderOfAFullScreenBlock) {
   EXPECT_EQ(block->pixels.size(), 64000U);
 }
 
+// The bytes of a file, as much of them as a reader has, loaded into a buffer of 12 bytes that holds 0xAA.
+struct LoadCase {
+  const char* what;
+  std::vector<std::uint8_t> file;
+  BsvLoad result;
+  std::vector<std::uint8_t> buffer_after;
+};
+
+TEST(BsvLoad, CopiesTheDataTheHeaderSaysWhenTheBufferHoldsIt) {
+  const std::vector<std::uint8_t> header_of_3 = {0xFD, 0, 0, 0, 0, 3, 0};
+  const std::vector<std::uint8_t> untouched(12, 0xAA);
+  // clang-format off
+  const LoadCase cases[] = {
+      {"the 3 x 2 picture", {kThreeByTwoFile.begin(), kThreeByTwoFile.end()}, BsvLoad::Loaded,
+       {0x18, 0x00, 0x02, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0xFF, 0xAA, 0xAA}},
+      {"no bytes", {}, BsvLoad::ShortFile, untouched},
+      {"six header bytes", {0xFD, 0, 0, 0, 0, 3}, BsvLoad::ShortFile, untouched},
+      {"a header saying no data", {0xFD, 0, 0, 0, 0, 0, 0}, BsvLoad::Loaded, untouched},
+      {"two of three data bytes: they are copied", {0xFD, 0, 0, 0, 0, 3, 0, 7, 8}, BsvLoad::ShortFile,
+       {7, 8, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}},
+      {"bytes past the length are not copied", {0xFD, 0, 0, 0, 0, 1, 0, 7, 8}, BsvLoad::Loaded,
+       {7, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}},
+      {"any marker", {0x00, 0, 0, 0, 0, 1, 0, 7}, BsvLoad::Loaded,
+       {7, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}},
+      {"a length of 13 for a buffer of 12", {0xFD, 0, 0, 0, 0, 13, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
+       BsvLoad::LongerThanBuffer, untouched},
+      {"a length of 13 and no data", {0xFD, 0, 0, 0, 0, 13, 0}, BsvLoad::LongerThanBuffer, untouched},
+  };
+  // clang-format on
+  for (const LoadCase& c : cases) {
+    std::vector<std::uint8_t> buffer(12, 0xAA);
+    EXPECT_EQ(LoadBsv(c.file, buffer), c.result) << c.what;
+    EXPECT_EQ(buffer, c.buffer_after) << c.what;
+  }
+  // What a reader needs to read of a file: the header and the data, or the header alone when the data
+  // would not fit.
+  EXPECT_EQ(BsvBytesUsed(*DecodeBsvHeader(header_of_3), 12), 10U);
+  EXPECT_EQ(BsvBytesUsed(*DecodeBsvHeader(header_of_3), 2), 7U);
+}
+
 // Headers a foreign file may carry, in a buffer of `buffer_bytes`.
 struct HeaderCase {
   const char* name;

@@ -4,11 +4,14 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +24,7 @@
 #include "format/image_block.h"
 #include "platform/basic_error.h"
 #include "tests/support/bsv_fixtures.h"
+#include "tests/support/child_process.h"
 
 namespace tintor {
 namespace {
@@ -83,7 +87,7 @@ BlockBuffer PatternedBuffer(std::uint8_t seed) {
   return buffer;
 }
 
-class DosFilesTest : public testing::Test {
+class DosFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "tintor-dos-files-XXXXXX").string();
@@ -383,7 +387,7 @@ TEST_F(DosFilesTest, LoadingAMissingPaletteLeavesNoFileBehind) {
 TEST_F(DosFilesTest, ReadByteGivesZeroPastTheEndForever) {
   WriteHostFile(dir_ / "pic.gif", {'G', 'I', 'F'});
   DosFiles files(dir_);
-  files.OpenByteFile("PIC.GIF");
+  files.OpenByteFile("PIC.GIF", 32000);
   EXPECT_EQ(files.FileLength(), 3);
   EXPECT_EQ(files.ReadByte(), 'G');
   EXPECT_EQ(files.ReadByte(), 'I');
@@ -461,31 +465,13 @@ TEST_F(DosFilesTest, RenameReplacesATargetAndGivesNewNamesInUpperCase) {
 // when this machine does not allow private mounts.
 std::optional<std::string> InSmallFileSystem(const fs::path& directory, const char* size,
                                              const std::function<std::string()>& steps) {
-  int report[2];
-  if (::pipe(report) != 0) return std::nullopt;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(report[0]);
-    const std::string options = std::string("size=") + size;
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tintor-test", directory.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-      ::_exit(77);
-    }
-    const std::string text = steps();
-    const ssize_t ignored = ::write(report[1], text.data(), text.size());
-    static_cast<void>(ignored);
-    ::_exit(0);
-  }
-  ::close(report[1]);
-  std::string text;
-  std::array<char, 512> chunk{};
-  for (ssize_t got; (got = ::read(report[0], chunk.data(), chunk.size())) > 0;)
-    text.append(chunk.data(), got);
-  ::close(report[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return text;
+  const testing::ChildOutcome outcome = testing::InChild([&] {
+    testing::MountPrivateDisk(directory, size);
+    return steps();
+  });
+  if (outcome.unsupported) return std::nullopt;
+  if (outcome.signal != 0) return "the steps were ended by signal " + std::to_string(outcome.signal);
+  return outcome.report;
 }
 
 std::string Describe(const fs::path& directory) {
@@ -549,8 +535,7 @@ TEST_F(DosFilesTest, AReadOnlyDiskIsError75AndLeavesTheOldFile) {
   const std::optional<std::string> report = InSmallFileSystem(dir_, "256k", [&] {
     WriteHostFile(dir_ / "OLD.BSV", kThreeByTwoFile);
     WriteHostFile(dir_ / "OLD.PAL", Bytes(8, 0x55));
-    if (::mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-      return std::string("?");
+    testing::MakeDiskReadOnly(dir_);
     DosFiles files(dir_);
     const BlockBuffer buffer = PatternedBuffer(3);
     BlockBuffer loaded{};
@@ -579,6 +564,252 @@ TEST_F(DosFilesTest, AReadOnlyDiskIsError75AndLeavesTheOldFile) {
   });
   if (!report) GTEST_SKIP() << "no private mounts here";
   EXPECT_EQ(*report, "75 75 75 75 75 75 0 0 OLD.BSV:17 OLD.PAL:8 ");
+}
+
+// A step of a file operation, and what it is for the failure message.
+struct NamedStep {
+  const char* what;
+  std::function<void()> step;
+};
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+std::vector<std::string> Temporaries(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const std::string& name : Listing(directory)) {
+    if (name.rfind(".tintor-", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(DosFilesTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+  for (const char* fifo : {"PIPE.BSV", "PIPE.PAL", "PIPE.MRG"})
+    ASSERT_EQ(::mkfifo((dir_ / fifo).c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir_ / "ZERO.PAL");
+  WriteHostFile(dir_ / "MERGE.TMP", {'x'});
+  DosFiles files(dir_);
+  BlockBuffer buffer{};
+  const Bytes block(10);
+
+  const std::vector<NamedStep> cases = {
+      {"load a FIFO", [&] { files.LoadImageFile("PIPE.BSV", buffer); }},
+      {"load a device", [&] { files.LoadImageFile("ZERO.PAL", buffer); }},
+      {"read a FIFO's records", [&] { files.OpenRecordFile("pipe.pal"); }},
+      {"read a device's records", [&] { files.OpenRecordFile("ZERO.PAL"); }},
+      {"read a FIFO's bytes", [&] { files.OpenByteFile("PIPE.PAL", 32000); }},
+      {"save over a FIFO", [&] { files.SaveImageFile("PIPE.BSV", block, 10); }},
+      {"save a scratch file over a FIFO",
+       [&] { files.SaveImageFile("PIPE.BSV", block, 10, FileKind::Scratch); }},
+      {"write text over a FIFO", [&] { files.OpenTextFile("PIPE.MRG"); }},
+      {"rename onto a FIFO", [&] { files.RenameFile("MERGE.TMP", "PIPE.MRG"); }},
+  };
+  // A step that waited for the FIFO's other end would wait for ever; the alarm ends the test instead.
+  ::alarm(30);
+  for (const NamedStep& c : cases) EXPECT_EQ(ErrorOf(c.step), error::kPathFileAccessError) << c.what;
+  ::alarm(0);
+  for (const char* fifo : {"PIPE.BSV", "PIPE.PAL", "PIPE.MRG"}) {
+    struct stat status {};
+    EXPECT_TRUE(::lstat((dir_ / fifo).c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) << fifo;
+  }
+  EXPECT_EQ(ReadHostFile(dir_ / "MERGE.TMP"), Bytes{'x'});
+  EXPECT_TRUE(Temporaries(dir_).empty());
+}
+
+TEST_F(DosFilesTest, AReadTakesOnlyTheBytesItsFormatUses) {
+  // A sparse palette file of 1 GiB: its records are read and its length known, at no cost for the rest.
+  constexpr off_t kHuge = off_t{1} << 30;
+  {
+    WriteHostFile(dir_ / "HUGE.PAL", {0, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_EQ(::truncate((dir_ / "HUGE.PAL").c_str(), kHuge), 0);
+    std::fstream file(dir_ / "HUGE.PAL", std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(128);
+    file.write("\x01\x02\x03", 3);
+  }
+  DosFiles files(dir_);
+  files.OpenRecordFile("HUGE.PAL");
+  EXPECT_EQ(files.FileLength(), kHuge);
+  EXPECT_EQ(files.ReadRecordValue(2), 0x030201);
+  EXPECT_EQ(files.ReadRecordValue(256), 0);
+  EXPECT_EQ(ErrorOf([&] { files.ReadRecordValue(257); }), error::kIllegalFunctionCall);
+  files.CloseFile();
+
+  // A byte file reads the bytes it was asked for and gives 0 after them.
+  Bytes gif(40000);
+  for (std::size_t i = 0; i < gif.size(); ++i) gif[i] = static_cast<std::uint8_t>(i % 251 + 1);
+  WriteHostFile(dir_ / "BIG.GIF", gif);
+  files.OpenByteFile("BIG.GIF", 32000);
+  EXPECT_EQ(files.FileLength(), 40000);
+  Bytes read(32002);
+  for (std::uint8_t& byte : read) byte = files.ReadByte();
+  files.CloseFile();
+  EXPECT_TRUE(std::equal(read.begin(), read.begin() + 32000, gif.begin()));
+  EXPECT_EQ(read[32000], 0);
+  EXPECT_EQ(read[32001], 0);
+}
+
+TEST_F(DosFilesTest, AReadOnlyFileIsRefusedAsDosRefusedIt) {
+  WriteHostFile(dir_ / "RO.BSV", kThreeByTwoFile);
+  WriteHostFile(dir_ / "RO.MRG", {'o', 'l', 'd'});
+  WriteHostFile(dir_ / "RO.PAL", Bytes(200, 0x11));
+  WriteHostFile(dir_ / "MERGE.TMP", {'n', 'e', 'w'});
+  for (const char* name : {"RO.BSV", "RO.MRG", "RO.PAL"}) fs::permissions(dir_ / name, fs::perms(0444));
+  DosFiles files(dir_);
+  const Bytes block(10);
+
+  const std::vector<NamedStep> cases = {
+      {"save a picture", [&] { files.SaveImageFile("RO.BSV", block, 10); }},
+      {"write text", [&] { files.OpenTextFile("ro.mrg"); }},
+      {"write a palette",
+       [&] {
+         files.OpenRecordFile("RO.PAL");
+         files.WriteRecordValue(1, 0);
+         files.CloseFile();
+       }},
+      {"rename onto it", [&] { files.RenameFile("MERGE.TMP", "RO.MRG"); }},
+  };
+  for (const NamedStep& c : cases) EXPECT_EQ(ErrorOf(c.step), error::kPathFileAccessError) << c.what;
+  EXPECT_EQ(ReadHostFile(dir_ / "RO.BSV"), kThreeByTwoFile);
+  EXPECT_EQ(ReadHostFile(dir_ / "RO.MRG"), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(ReadHostFile(dir_ / "RO.PAL"), Bytes(200, 0x11));
+  EXPECT_EQ(ReadHostFile(dir_ / "MERGE.TMP"), (Bytes{'n', 'e', 'w'}));
+  for (const char* name : {"RO.BSV", "RO.MRG", "RO.PAL"}) EXPECT_EQ(ModeOf(dir_ / name), 0444U) << name;
+  EXPECT_TRUE(Temporaries(dir_).empty());
+
+  // Reading them is what read-only files are for.
+  BlockBuffer buffer{};
+  files.LoadImageFile("RO.BSV", buffer);
+  EXPECT_EQ(buffer[0], 0x18);
+  files.OpenRecordFile("RO.PAL");
+  EXPECT_EQ(files.ReadRecordValue(1), 0x11111111);
+  files.CloseFile();
+}
+
+TEST_F(DosFilesTest, AReplacedFileKeepsItsPermissions) {
+  for (const char* name : {"KEEP.BSV", "KEEP.MRG", "KEEP.PAL", "MOVED.MRG"}) {
+    WriteHostFile(dir_ / name, {'o', 'l', 'd'});
+    fs::permissions(dir_ / name, fs::perms(0640));
+  }
+  WriteHostFile(dir_ / "MERGE.TMP", {'n', 'e', 'w'});
+  fs::permissions(dir_ / "MERGE.TMP", fs::perms(0604));
+  DosFiles files(dir_);
+  const Bytes block(10);
+  files.SaveImageFile("KEEP.BSV", block, 10);
+  files.OpenTextFile("KEEP.MRG");
+  files.CloseFile();
+  files.OpenRecordFile("KEEP.PAL");
+  files.WriteRecordValue(1, 5);
+  files.CloseFile();
+  files.RenameFile("MERGE.TMP", "MOVED.MRG");
+
+  for (const char* name : {"KEEP.BSV", "KEEP.MRG", "KEEP.PAL", "MOVED.MRG"}) {
+    EXPECT_NE(ReadHostFile(dir_ / name), (Bytes{'o', 'l', 'd'})) << name;
+    EXPECT_EQ(ModeOf(dir_ / name), 0640U) << name;
+  }
+}
+
+TEST_F(DosFilesTest, ARenameAcrossFileSystemsCopiesBeforeItRemoves) {
+  fs::create_directory(dir_ / "OTHER");
+  const std::optional<std::string> report = InSmallFileSystem(dir_ / "OTHER", "64k", [&] {
+    WriteHostFile(dir_ / "OTHER" / "OUT.MRG", {'o', 'l', 'd'});
+    fs::permissions(dir_ / "OTHER" / "OUT.MRG", fs::perms(0640));
+    DosFiles files(dir_);
+    std::string text;
+    // Statements that fit the other disk move there; the old name goes once the new one holds them.
+    files.OpenTextFile("MERGE.TMP");
+    files.PrintToFile(std::string_view("PSET( 1 , 2 ), 3 "), LineEnd::End);
+    files.CloseFile();
+    text += std::to_string(ErrorOf([&] { files.RenameFile("MERGE.TMP", "other\\out.mrg"); })) + " ";
+    const Bytes moved = ReadHostFile(dir_ / "OTHER" / "OUT.MRG");
+    text +=
+        std::string(moved.begin(), moved.end()) + std::to_string(ModeOf(dir_ / "OTHER" / "OUT.MRG")) + " ";
+    text += files.Exists("MERGE.TMP") ? "MERGE.TMP stays; " : "MERGE.TMP gone; ";
+    // Statements that do not fit: the disk is full, and both files are still there as they were.
+    files.OpenTextFile("MERGE.TMP");
+    files.PrintToFile(std::string(100000, 'x'), LineEnd::End);
+    files.CloseFile();
+    text += std::to_string(ErrorOf([&] { files.RenameFile("MERGE.TMP", "OTHER\\OUT.MRG"); })) + " ";
+    text += std::to_string(fs::file_size(dir_ / "MERGE.TMP")) + " " + Describe(dir_ / "OTHER");
+    return text;
+  });
+  if (!report) GTEST_SKIP() << "no private mounts here";
+  EXPECT_EQ(*report, "0 PSET( 1 , 2 ), 3 \r\n416 MERGE.TMP gone; 61 100002 OUT.MRG:19 ");  // 416 = 0640
+}
+
+TEST_F(DosFilesTest, ASaveKilledAtAnyStepLeavesTheOldFileAndNothingElse) {
+  struct KillPoint {
+    const char* step;
+    std::vector<long> system_calls;
+    // Killed between naming the complete file and renaming it, a save leaves it under its temporary name
+    // for the next start to remove.
+    std::size_t temporaries_left;
+  };
+  const std::vector<KillPoint> points = {
+      {"writing", {SYS_pwritev, SYS_pwritev2}, 0},
+      {"syncing", {SYS_fsync, SYS_fdatasync}, 0},
+      {"naming the complete file", {SYS_linkat}, 0},
+      {"renaming it over the old one", testing::RenameCalls(), 1},
+  };
+  const BlockBuffer picture = PatternedBuffer(5);
+  for (const KillPoint& point : points) {
+    for (const std::string& name : Listing(dir_)) fs::remove(dir_ / name);
+    WriteHostFile(dir_ / "OLD.BSV", kThreeByTwoFile);
+    const testing::ChildOutcome outcome = testing::InChild([&] {
+      DosFiles files(dir_);
+      testing::KillAtSystemCalls(point.system_calls);
+      files.SaveImageFile("OLD.BSV", picture, kBlockBufferBytes);
+      return std::string("not killed");
+    });
+    if (outcome.unsupported) GTEST_SKIP() << "no system call filters here";
+    EXPECT_EQ(outcome.signal, SIGSYS) << point.step << ": " << outcome.report;
+    EXPECT_EQ(ReadHostFile(dir_ / "OLD.BSV"), kThreeByTwoFile) << point.step;
+    EXPECT_EQ(Temporaries(dir_).size(), point.temporaries_left) << point.step;
+  }
+}
+
+TEST_F(DosFilesTest, OnlyTheProgramsOwnStaleTemporariesAreRemoved) {
+  struct Entry {
+    const char* name;
+    bool stale;
+    bool removed;
+  };
+  const std::vector<Entry> entries = {
+      {".tintor-AbC123", true, true},    // what a save killed before its rename leaves
+      {".tintor-AbC124", false, false},  // a save under way in another editor
+      {".tintor-AbC12", true, false},    // not the program's pattern
+      {".tintor-AbC1234", true, false}, {".tintor-AbC12!", true, false},
+      {"tintor-AbC123", true, false},   {"PIC.BSV", true, false},
+  };
+  const auto two_minutes_ago = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+  for (const Entry& entry : entries) {
+    WriteHostFile(dir_ / entry.name, {1});
+    if (entry.stale) fs::last_write_time(dir_ / entry.name, two_minutes_ago);
+  }
+  fs::create_directory(dir_ / ".tintor-Dir123");
+  fs::last_write_time(dir_ / ".tintor-Dir123", two_minutes_ago);
+  fs::create_symlink("PIC.BSV", dir_ / ".tintor-Lnk123");
+
+  DosFiles(dir_).RemoveStaleTemporaries();
+  for (const Entry& entry : entries) EXPECT_EQ(!fs::exists(dir_ / entry.name), entry.removed) << entry.name;
+  EXPECT_TRUE(fs::is_directory(dir_ / ".tintor-Dir123"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / ".tintor-Lnk123"));
+}
+
+TEST_F(DosFilesTest, AScratchFileIsDeletedWhenItCanBeAndNothingIsSaidWhenItCannot) {
+  const std::optional<std::string> report = InSmallFileSystem(dir_, "64k", [&] {
+    WriteHostFile(dir_ / "FULL.BSV", {1});
+    WriteHostFile(dir_ / "NFULL.BSV", {1});
+    DosFiles files(dir_);
+    files.DeleteScratchFile("full.bsv");
+    files.DeleteScratchFile("MERGE.TMP");  // not there
+    testing::MakeDiskReadOnly(dir_);
+    files.DeleteScratchFile("NFULL.BSV");  // cannot go
+    return Describe(dir_);
+  });
+  if (!report) GTEST_SKIP() << "no private mounts here";
+  EXPECT_EQ(*report, "NFULL.BSV:1 ");
 }
 
 }  // namespace

@@ -112,6 +112,27 @@ TEST(SessionScriptParser, NamesTheLineOfAnError) {
   }
 }
 
+TEST(SessionScriptParser, QuotesAtMostAScreenfulOfAWord) {
+  const std::string long_word(100000, 'w');
+  for (const std::string& line : {long_word, "mouse " + long_word + " 0 0", "mouse 1 2 3 " + long_word}) {
+    const std::string message = ParseError(line + "\n");
+    EXPECT_NE(message.find("line 1"), std::string::npos) << message.substr(0, 100);
+    EXPECT_LT(message.size(), 200U) << message.substr(0, 100);
+  }
+  // A short word is quoted whole.
+  EXPECT_NE(ParseError("mouse 12x 0 0\n").find("12x"), std::string::npos);
+}
+
+TEST(SessionScriptFile, ADirectoryIsNotAScript) {
+  const std::filesystem::path directory = std::filesystem::temp_directory_path();
+  try {
+    LoadSessionScript(directory);
+    ADD_FAILURE() << "a directory was read as an empty script";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_NE(std::string(error.what()).find("is a directory"), std::string::npos) << error.what();
+  }
+}
+
 TEST(SessionBuilder, ClickPressesThenReleasesInPlace) {
   SessionBuilder session;
   const auto& steps = session.Click(10, 20, 2).Script().steps;

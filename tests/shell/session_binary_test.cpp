@@ -1,5 +1,6 @@
 // The program itself, run with a session script named by TINTOR_SESSION and no display.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,9 +31,10 @@ class BinarySession : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // The program's exit status; 124 when it had not ended after a minute.
   int Run(const fs::path& script) {
-    const std::string command = "cd '" + dir_.string() + "' && TINTOR_SESSION='" + script.string() + "' '" +
-                                TINTOR_BINARY + "' </dev/null >output.txt 2>&1";
+    const std::string command = "cd '" + dir_.string() + "' && TINTOR_SESSION='" + script.string() +
+                                "' timeout 60 '" + TINTOR_BINARY + "' </dev/null >output.txt 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -53,6 +55,11 @@ class BinarySession : public ::testing::Test {
     std::string line;
     for (int n = 0; n < row; ++n) std::getline(text, line);
     return line;
+  }
+
+  std::string Output() const {
+    std::ifstream output(dir_ / "output.txt");
+    return {std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>()};
   }
 
   fs::path dir_;
@@ -145,9 +152,54 @@ TEST_F(BinarySession, AScriptItCannotReadIsReportedWithItsLine) {
   const fs::path script = dir_ / "bad.txt";
   std::ofstream(script) << "mouse 320 100 0\nwiggle 3\n";
   EXPECT_NE(Run(script), 0);
-  std::ifstream output(dir_ / "output.txt");
-  const std::string said{std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>()};
-  EXPECT_NE(said.find("line 2"), std::string::npos) << said;
+  EXPECT_NE(Output().find("line 2"), std::string::npos) << Output();
+}
+
+TEST_F(BinarySession, ADirectoryAsTheScriptIsAnError) {
+  fs::create_directory(dir_ / "scripts");
+  EXPECT_EQ(Run(dir_ / "scripts"), 1);
+  EXPECT_NE(Output().find("is a directory"), std::string::npos) << Output();
+  EXPECT_FALSE(fs::exists(dir_ / "FULL.BSV")) << "no session ran";
+}
+
+// A FIFO under a name the editor reads, at start-up or when the user loads it: an ordinary open waits for
+// a writer that never comes. The editor refuses it (75) at once, and the session goes on to its exit.
+TEST_F(BinarySession, AFifoUnderANameItReadsIsRefusedAndNothingWaits) {
+  struct Case {
+    const char* fifo;
+    const char* keys;  // typed after the welcome key: the Load command's answers
+    const char* message;
+  };
+  const Case cases[] = {
+      {"DEFAULT.PAL", "", "Error Number 75 - Command Cancelled."},
+      {"TOOLS.ICO", "", "Error Number 75 - Command Cancelled."},
+      {"X.PAL", "px\\r", "Error Number 75 - Command Cancelled."},
+      {"X.BSV", "bx\\rnn", "Error Number 75 - Command Cancelled."},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir_ / c.fifo);
+    ASSERT_EQ(::mkfifo((dir_ / c.fifo).c_str(), 0644), 0);
+    const fs::path script = dir_ / "fifo.txt";
+    std::ofstream(script) << "keys \\s\n"
+                             "mouse 320 100 0 2\n"
+                          << (*c.keys ? std::string("mouse 18 85 1\nmouse 18 85 0 2\nkeys ") + c.keys + "\n"
+                                      : "")
+                          << "mouse 560 160 0 20\n"
+                             "text PROMPT.TXT\n"
+                             "mouse 320 100 1\n"  // ends the message
+                             "mouse 320 100 0 2\n"
+                             "mouse 18 9 1\n"  // Exit
+                             "mouse 18 9 0 2\n";
+    EXPECT_EQ(Run(script), 0) << c.fifo;
+    std::ifstream text(dir_ / "PROMPT.TXT");
+    const std::string shown{std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>()};
+    EXPECT_NE(shown.find(c.message), std::string::npos) << c.fifo << ":\n" << shown;
+    EXPECT_FALSE(fs::exists(dir_ / "FULL.BSV")) << c.fifo << ": the exit sequence ran";
+    fs::remove(dir_ / c.fifo);
+    for (const char* name : {"DEFAULT.PAL", "TOOLS.ICO"}) {
+      if (!fs::exists(dir_ / name)) fs::copy_file(fs::path(TINTOR_DATA_DIR) / name, dir_ / name);
+    }
+  }
 }
 
 }  // namespace
