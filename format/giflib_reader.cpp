@@ -19,6 +19,7 @@ int ReadFromMemory(GifFileType* gif, GifByteType* out, int count) {
   auto* reader = static_cast<MemoryReader*>(gif->UserData);
   const std::size_t available = reader->bytes.size() - reader->position;
   const std::size_t taken = std::min(available, static_cast<std::size_t>(std::max(count, 0)));
+  if (taken == 0) return 0;  // an empty file has no bytes to copy from
   std::memcpy(out, reader->bytes.data() + reader->position, taken);
   reader->position += taken;
   return static_cast<int>(taken);

@@ -23,6 +23,7 @@ inline int ReadGiflibMemory(GifFileType* gif, GifByteType* destination, int want
   auto* memory = static_cast<GiflibMemory*>(gif->UserData);
   const std::size_t count =
       std::min(static_cast<std::size_t>(wanted), memory->bytes.size() - memory->position);
+  if (count == 0) return 0;
   std::memcpy(destination, memory->bytes.data() + memory->position, count);
   memory->position += count;
   return static_cast<int>(count);
