@@ -13,7 +13,7 @@ namespace tintor::testing {
 namespace {
 
 using fixtures::GifFile;
-using fixtures::GifSpec;
+using fixtures::GifRecipe;
 using fixtures::LiteralData;
 
 // The key checks of the decoder may each take a tick of the script; the pointer rests long enough.
@@ -39,15 +39,15 @@ std::uint8_t GifPixel(int x, int y) {
 }
 
 // An 8 x 4 picture of 16 colours (GifPixel), to be placed at (0, 0) whatever its left and top say.
-GifSpec SmallPicture(GifSpec spec = {}) {
-  spec.width = 8;
-  spec.height = 4;
+GifRecipe SmallPicture(GifRecipe recipe = {}) {
+  recipe.width = 8;
+  recipe.height = 4;
   std::vector<int> pixels;
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 8; ++x) pixels.push_back(GifPixel(x, y));
   }
-  spec.data = LiteralData(4, pixels);
-  return spec;
+  recipe.data = LiteralData(4, pixels);
+  return recipe;
 }
 
 // The Pattern picture with the first `rows` rows of the small picture over it.

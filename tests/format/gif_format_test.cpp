@@ -12,7 +12,7 @@ namespace tintor::testing {
 namespace {
 
 using fixtures::GifFile;
-using fixtures::GifSpec;
+using fixtures::GifRecipe;
 
 GifLayout Layout(const std::vector<std::uint8_t>& file) {
   std::variant<GifLayout, GifRefusal> read = ReadGifLayout(file);

@@ -98,7 +98,7 @@ inline std::uint8_t LocalBlue(int j) {
   return static_cast<std::uint8_t>(j * 4);
 }
 
-struct GifSpec {
+struct GifRecipe {
   std::string signature = "GIF87a";
   std::uint16_t width = 1;
   std::uint16_t height = 1;
@@ -129,40 +129,41 @@ inline std::uint8_t SizeBits(int entries) {
 
 }  // namespace gif_detail
 
-inline std::vector<std::uint8_t> GifFile(const GifSpec& spec) {
+inline std::vector<std::uint8_t> GifFile(const GifRecipe& recipe) {
   using gif_detail::PutWord;
   using gif_detail::SizeBits;
-  std::vector<std::uint8_t> bytes(spec.signature.begin(), spec.signature.end());  // signature
-  PutWord(bytes, spec.width);                                                     // screen width
-  PutWord(bytes, spec.height);                                                    // screen height
-  bytes.push_back(spec.global_entries > 0 ? static_cast<std::uint8_t>(0xF0 | SizeBits(spec.global_entries))
-                                          : 0x70);  // packed: table flag, 8-bit colour, table size
-  bytes.push_back(spec.background);                 // background colour index
-  bytes.push_back(0);                               // pixel aspect ratio
-  for (int j = 0; j < spec.global_entries; ++j) {   // global colour table
+  std::vector<std::uint8_t> bytes(recipe.signature.begin(), recipe.signature.end());  // signature
+  PutWord(bytes, recipe.width);                                                       // screen width
+  PutWord(bytes, recipe.height);                                                      // screen height
+  bytes.push_back(recipe.global_entries > 0
+                      ? static_cast<std::uint8_t>(0xF0 | SizeBits(recipe.global_entries))
+                      : 0x70);                       // packed: table flag, 8-bit colour, table size
+  bytes.push_back(recipe.background);                // background colour index
+  bytes.push_back(0);                                // pixel aspect ratio
+  for (int j = 0; j < recipe.global_entries; ++j) {  // global colour table
     bytes.insert(bytes.end(), {GlobalRed(j), GlobalGreen(j), GlobalBlue(j)});
   }
-  if (spec.extension) {
+  if (recipe.extension) {
     bytes.insert(bytes.end(), {0x21, 0xFE});                          // comment extension
     bytes.insert(bytes.end(), {3, 'a', 'b', 'c', 2, 0x2C, 0x3B, 0});  // sub-blocks holding , and ;
   }
-  bytes.push_back(0x2C);      // image separator
-  PutWord(bytes, spec.left);  // image left
-  PutWord(bytes, spec.top);   // image top
-  PutWord(bytes, spec.width);
-  PutWord(bytes, spec.height);
+  bytes.push_back(0x2C);        // image separator
+  PutWord(bytes, recipe.left);  // image left
+  PutWord(bytes, recipe.top);   // image top
+  PutWord(bytes, recipe.width);
+  PutWord(bytes, recipe.height);
   bytes.push_back(
-      static_cast<std::uint8_t>((spec.local_entries > 0 ? 0x80 | SizeBits(spec.local_entries) : 0) |
-                                (spec.interlaced ? 0x40 : 0)));  // packed: table, interlace
-  for (int j = 0; j < spec.local_entries; ++j) {                 // local colour table
+      static_cast<std::uint8_t>((recipe.local_entries > 0 ? 0x80 | SizeBits(recipe.local_entries) : 0) |
+                                (recipe.interlaced ? 0x40 : 0)));  // packed: table, interlace
+  for (int j = 0; j < recipe.local_entries; ++j) {                 // local colour table
     bytes.insert(bytes.end(), {LocalRed(j), LocalGreen(j), LocalBlue(j)});
   }
-  bytes.push_back(spec.min_code_size);  // minimum code size
-  for (std::size_t at = 0; at < spec.data.size(); at += 255) {
-    const std::size_t count = std::min<std::size_t>(255, spec.data.size() - at);
+  bytes.push_back(recipe.min_code_size);  // minimum code size
+  for (std::size_t at = 0; at < recipe.data.size(); at += 255) {
+    const std::size_t count = std::min<std::size_t>(255, recipe.data.size() - at);
     bytes.push_back(static_cast<std::uint8_t>(count));  // sub-block count, then its bytes
-    bytes.insert(bytes.end(), spec.data.begin() + static_cast<std::ptrdiff_t>(at),
-                 spec.data.begin() + static_cast<std::ptrdiff_t>(at + count));
+    bytes.insert(bytes.end(), recipe.data.begin() + static_cast<std::ptrdiff_t>(at),
+                 recipe.data.begin() + static_cast<std::ptrdiff_t>(at + count));
   }
   bytes.push_back(0);     // end of the data
   bytes.push_back(0x3B);  // trailer
