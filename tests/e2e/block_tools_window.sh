@@ -7,16 +7,8 @@
 set -euo pipefail
 binary=$1
 data=$2
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp "$data/DEFAULT.PAL" "$data/TOOLS.ICO" "$work/"
+. "$(dirname "$0")/editor_window.bash"
+prepare_folder "$data" "$work"
 
 # The picture to start from: colour (7x + 3y) mod 15 at (x, y), which never uses colour 15 (the outline's).
 python3 - "$work/PICT.BSV" <<'PY'
@@ -26,16 +18,7 @@ data = struct.pack("<HH", 320 * 8, 200) + pixels
 open(sys.argv[1], "wb").write(struct.pack("<BHHH", 0xFD, 0, 0, len(data)) + data)
 PY
 
-. "$(dirname "$0")/virtual_display.bash"
-start_virtual_display 260 || { echo "no virtual display could be started" >&2; exit 1; }
-
-(cd "$work" && exec "$binary") &
-app_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^TINTOR$' | head -n 1)
-xdotool windowmove --sync "$window" 0 0
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_editor "$binary" "$work" 260
 
 # Screen pixel (x, y) of the 320x200 picture to a window position; the picture fills the 4:3 window. Across,
 # the middle of the driver's unit 2x, so the pointer is at x itself, not x + 0.5 (which rounds to x + 1 for
@@ -135,15 +118,7 @@ release
 type_keys result
 press 9 9 1
 
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then
-  echo "the editor did not end after Exit" >&2
-  exit 1
-fi
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || { echo "the editor ended with status $status" >&2; exit 1; }
+expect_editor_ended Exit
 [ -e "$work/RESULT.BSV" ] || { echo "RESULT.BSV was not saved" >&2; exit 1; }
 
 python3 - "$work/RESULT.BSV" <<'PY'

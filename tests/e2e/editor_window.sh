@@ -9,27 +9,9 @@
 set -euo pipefail
 binary=$1
 data=$2
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp "$data/DEFAULT.PAL" "$data/TOOLS.ICO" "$work/"
-
-. "$(dirname "$0")/virtual_display.bash"
-start_virtual_display 200 || { echo "no virtual display could be started" >&2; exit 1; }
-
-(cd "$work" && exec "$binary") &
-app_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^TINTOR$' | head -n 1)
-xdotool windowmove --sync "$window" 0 0
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
+. "$(dirname "$0")/editor_window.bash"
+prepare_folder "$data" "$work"
+start_editor "$binary" "$work" 200
 
 # Screen pixel (x, y) of the 320x200 picture to a window position; the picture fills the 4:3 window.
 press() {  # x y button
@@ -86,15 +68,7 @@ ls "$work" | grep -qx ABCD.BSV || { echo "the name typed after a click at the qu
 
 press 9 9 1       # Exit
 
-status=0
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then
-  echo "the editor did not end after Exit" >&2
-  exit 1
-fi
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || { echo "the editor ended with status $status" >&2; exit 1; }
+expect_editor_ended Exit
 for name in FULL.BSV NOTFULL.BSV NFULL.BSV MERGE.TMP; do
   if ls "$work" | grep -qix "$name"; then echo "$name was left behind" >&2; exit 1; fi
 done
@@ -103,19 +77,13 @@ echo "editor window session: ok"
 
 # Closing the window, and SIGTERM, are requests to exit: the exit sequence runs and the status is 0.
 start_and_open() {
-  (cd "$work" && exec "$binary") &
-  app_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^TINTOR$' | head -n 1)
-  sleep 0.3
+  start_editor "$binary" "$work" 200
   xdotool key --window "$window" space
   for _ in $(seq 50); do ls "$work" | grep -qix NFULL.BSV && break; sleep 0.1; done
   ls "$work" | grep -qix NFULL.BSV || { echo "the editor did not start" >&2; exit 1; }
 }
 expect_exit_sequence() {  # how the exit was asked for
-  status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [ "$status" -eq 0 ] || { echo "after $1 the editor ended with status $status" >&2; exit 1; }
+  expect_editor_ended "$1"
   for name in FULL.BSV NOTFULL.BSV NFULL.BSV; do
     if ls "$work" | grep -qix "$name"; then echo "$name was left behind after $1" >&2; exit 1; fi
   done

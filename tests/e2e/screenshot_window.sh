@@ -8,31 +8,11 @@
 set -euo pipefail
 binary=$1
 data=$2
-work=$(mktemp -d)
+. "$(dirname "$0")/editor_window.bash"
 shots=${KEEP_SHOTS:-$work/shots}
 mkdir -p "$shots"
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "$*" >&2; exit 1; }
-mkdir "$work/project"
-cp "$data/DEFAULT.PAL" "$data/TOOLS.ICO" "$work/project/"
-
-. "$(dirname "$0")/virtual_display.bash"
-start_virtual_display 260 || fail "no virtual display could be started"
-
-(cd "$work/project" && exec "$binary") &
-app_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^TINTOR$' | head -n 1)
-xdotool windowmove --sync "$window" 0 0
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
+prepare_folder "$data" "$work/project"
+start_editor "$binary" "$work/project" 260
 
 capture() {  # name
   import -window "$window" "$shots/$1.png"
@@ -100,8 +80,5 @@ capture missing_palette
 xdotool key --window "$window" space
 sleep 0.4
 click 9 9     # EXIT
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the editor did not end after Exit"
-wait "$app_pid" || fail "the editor ended with an error"
-app_pid=""
+expect_editor_ended Exit
 echo "screenshot in the window: ok"
