@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # How much of one core the editor takes in the real window under a virtual X display, state by state:
 # the welcome screen, the main loop, a tool waiting with the pointer on the canvas, the palette editor
-# open, and a continuous drag of the Box tool's rubber band. Each figure is the editor's user + system time
+# open, the block tools' flashing block and frame standing still, and a continuous drag of the Box tool's rubber band. Each figure is the editor's user + system time
 # from /proc/PID/stat over SECONDS of wall time. For the drag it also counts the frames presented (a
 # uprobe on SDL_RenderPresent through perf, when perf can place one) against the display's refresh.
 # Not part of ./test: the figures depend on the machine and on what else runs on it.
 # Usage: scripts/cpu_share.sh [TINTOR16 [DATA_DIR [SECONDS]]]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-binary=${1:-$here/build/shell/tintor16}
-data=${2:-$here/build/data}
+binary=$(realpath "${1:-$here/build/shell/tintor16}")
+data=$(realpath "${2:-$here/build/data}")
 seconds=${3:-5}
 work=$(mktemp -d)
 xvfb_pid=""
@@ -72,6 +72,19 @@ click 145 150 3 # a right click on colour 4: the palette editor
 move 150 100
 measure "palette editor open"
 click 240 160 1 # closed on the swatch
+click 28 122 1  # Cut & Paste: a block cut, then resting where it can be stamped
+move 100 30
+xdotool mousedown 1
+sleep 0.15
+move 120 50
+sleep 0.15
+xdotool mouseup 1
+move 200 80
+measure "Cut & Paste, block resting on the canvas"
+click 28 140 1 # Zoom: the frame resting where it can be placed
+move 150 60
+measure "Zoom, frame resting on the canvas"
+click 9 47 1   # Box again, for the drag
 move 100 30
 
 # The drag: the left button held on the canvas while the pointer circles, 100 moves a second.

@@ -424,9 +424,13 @@ class SdlBackend : public Backend {
     if (must_present_ || frame_ != presented_frame_) {
       Present();
       std::swap(frame_, presented_frame_);
-      next_frame_ = Clock::now() + frame_interval_;
       must_present_ = false;
     }
+    // The refresh is used up either way. A preview drawn and wiped on every pass (a zoom frame, a flashing
+    // block) is in the image when the program's pass has run and gone from it between passes; were the
+    // frame still due at the next call, that call would present the picture without it before the pass
+    // draws it again, and the preview would blink at half the refresh.
+    next_frame_ = Clock::now() + frame_interval_;
     Remember(pointer);
     display_.screen->BeginFrame();
   }

@@ -73,6 +73,16 @@ expect_shown() {  # x y colour what
   [ "$colour" = "$3" ] || { echo "$4: the window shows $colour at ($1, $2), not $3" >&2; exit 1; }
 }
 
+# A preview drawn and wiped on every pass must stay on the display while the pointer rests, not blink: it
+# is in every one of several captures.
+expect_steady() {  # x y colour what
+  local n
+  for n in 1 2 3 4 5 6; do
+    expect_shown "$1" "$2" "$3" "$4 (capture $n)"
+    sleep 0.01
+  done
+}
+
 key space
 sleep 0.7
 # Load PICT.BSV as the whole picture: kind B, the name, not appended, not in the box.
@@ -97,12 +107,15 @@ drag_to 200 20 210 30 219 39
 release
 point 250 100
 sleep 0.3
-expect_shown 250 100 "255,255,255" "the block flashing under the pointer"
+expect_steady 250 100 "255,255,255" "the block flashing under the pointer"
 press 250 60 1
 
 # Zoom: the frame placed at (60, 90), colour 4 picked, the region's first pixel painted, the edit ended on
 # the small copy.
 press 28 140 1
+point 60 90
+sleep 0.3
+expect_steady 60 90 "255,255,255" "the frame standing in for the pointer"
 press 60 90 1
 press 145 150 1
 press 53 42 1
