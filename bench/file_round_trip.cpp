@@ -1,7 +1,8 @@
 // The scratch-file path every view switch and undo snapshot takes, beside the floor it cannot beat, in the
 // same run:
-//   capture the whole screen, save it as a scratch file, load it, paste it back
-//     vs  a 64,004-byte memcpy plus one write and one read of a 64,011-byte file through the page cache
+//   BM_FullScreenRoundTrip: capture the whole screen, save it as a scratch file, load it, paste it back
+//     vs  BM_FullScreenRoundTrip_Floor: the two 64,000-byte copies, and one pwrite and one pread of the
+//         64,011-byte file, held open, through the page cache
 //   a scratch save over a file of the same length (in place)  vs  one written anew (temporary + rename)
 // The ratios are printed after the table; absolute times depend on the machine.
 #include <benchmark/benchmark.h>
@@ -60,22 +61,23 @@ void BM_FullScreenRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenRoundTrip);
 
-void BM_FullScreenRoundTripFloor(benchmark::State& state) {
+void BM_FullScreenRoundTrip_Floor(benchmark::State& state) {
   BenchDirectory directory;
-  std::vector<std::uint8_t> screen(kBlockBufferBytes, 3);
+  std::vector<std::uint8_t> screen(kScreenPixels, 3);
   std::vector<std::uint8_t> file_bytes(kScratchFileBytes, 1);
   const int fd = ::open((directory.path / "FLOOR.BSV").c_str(), O_RDWR | O_CREAT, 0644);
   if (fd < 0 || ::pwrite(fd, file_bytes.data(), file_bytes.size(), 0) < 0) std::abort();
   for (auto _ : state) {
-    std::memcpy(file_bytes.data() + 7, screen.data(), kBlockBufferBytes);
+    std::memcpy(file_bytes.data() + 11, screen.data(), kScreenPixels);
     benchmark::DoNotOptimize(::pwrite(fd, file_bytes.data(), file_bytes.size(), 0));
     benchmark::DoNotOptimize(::pread(fd, file_bytes.data(), file_bytes.size(), 0));
+    std::memcpy(screen.data(), file_bytes.data() + 11, kScreenPixels);
     benchmark::ClobberMemory();
   }
   ::close(fd);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * kScratchFileBytes));
 }
-BENCHMARK(BM_FullScreenRoundTripFloor);
+BENCHMARK(BM_FullScreenRoundTrip_Floor);
 
 void BM_ScratchSaveInPlace(benchmark::State& state) {
   BenchDirectory directory;
@@ -121,7 +123,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
   reporter.PrintRatio("full-screen round trip / floor", "BM_FullScreenRoundTrip",
-                      "BM_FullScreenRoundTripFloor");
+                      "BM_FullScreenRoundTrip_Floor");
   reporter.PrintRatio("scratch save written anew / in place", "BM_ScratchSaveWrittenAnew",
                       "BM_ScratchSaveInPlace");
   reporter.PrintRatio("user save (synced) / scratch save in place", "BM_UserSaveSynced",
