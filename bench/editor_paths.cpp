@@ -59,7 +59,20 @@ void FillWithColours(Screen& screen) {
   screen.BeginFrame();
 }
 
-// The editor in the windowed view as start-up leaves it: a picture on the screen and the three view files.
+// Panels of their own colours around the canvas, as the windowed view shows them.
+void DrawPanels(Screen& screen) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool canvas = x >= layout::kCanvasX1 && x <= layout::kCanvasX2 && y >= layout::kCanvasY1 &&
+                          y <= layout::kCanvasY2;
+      if (!canvas) screen.WritePixel(x, y, static_cast<std::uint8_t>(16 + (x / 19 + y / 19) % 8));
+    }
+  }
+  screen.BeginFrame();
+}
+
+// The editor in the windowed view as start-up leaves it: the picture in FULL.BSV, the panels around its
+// canvas on the screen and in NOTFULL.BSV, the canvas in NFULL.BSV.
 struct EditorBench {
   BenchDirectory directory;
   Program program{std::make_unique<HeadlessBackend>(SessionScript{}, directory.path), directory.path};
@@ -70,6 +83,7 @@ struct EditorBench {
     services.EnterGraphicsScreen();
     FillWithColours(screen);
     SaveScratch(editor, kFullFile, 0, 0, kScreenWidth - 1, kScreenHeight - 1);
+    DrawPanels(screen);
     SaveScratch(editor, kNotFullFile, 0, 0, kScreenWidth - 1, layout::kPanelScreenLastRow);
     SaveScratch(editor, kNFullFile, layout::kCanvasX1, layout::kCanvasY1, layout::kCanvasX2,
                 layout::kCanvasY2);

@@ -38,6 +38,9 @@ class FrameBookkeeping {
   // pixels[first + k] = action(source[k], pixels[first + k]) for k < count, within one row.
   void WriteRun(ScreenPixels& pixels, std::size_t first, std::size_t count, const std::uint8_t* source,
                 PutAction action, Shown rule);
+  // The same for `rows` rows one below the other, row r from source + r * source_stride.
+  void WriteRows(ScreenPixels& pixels, std::size_t first, std::size_t count, std::size_t rows,
+                 const std::uint8_t* source, std::size_t source_stride, PutAction action, Shown rule);
 
   std::span<const std::uint8_t, kScreenPixels> ShownPixels() const { return shown_; }
   // Whether the display must show a new frame: the shown image changed since the frame began (or the

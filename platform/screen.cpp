@@ -380,6 +380,11 @@ void Screen::CaptureBlock(int x1, int y1, int x2, int y2, std::span<std::uint8_t
 
   WriteImageBlockHeader(buffer, w, h);
   std::uint8_t* out = buffer.data() + kImageBlockHeaderBytes;
+  if (x1 == 0 && x2 == kScreenWidth - 1 && y1 >= 0 && y2 < kScreenHeight) {
+    // Whole rows lie end to end on the screen as in the block: one copy (the view switch's most common).
+    std::memcpy(out, &pixels_[Index(0, y1)], static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    return;
+  }
   // The part of each row that lies on the screen is copied; the rest is 0.
   const int first_x = std::clamp(x1, 0, kScreenWidth);
   const int end_x = std::clamp(x2 + 1, 0, kScreenWidth);
@@ -407,14 +412,12 @@ void Screen::PasteBlock(double x, double y, std::span<const std::uint8_t> buffer
   // Only the bottom-right corner is tested; rows and columns above or left of the clip are skipped.
   const int first_column = std::max(0, clip_.x1 - left);
   const int first_row = std::max(0, clip_.y1 - top);
-  const auto count = static_cast<std::size_t>(block->width - first_column);
-  for (int row = first_row; row < block->height; ++row) {
-    const std::uint8_t* source =
-        &block->pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(block->width) +
-                       static_cast<std::size_t>(first_column)];
-    frames_.WriteRun(pixels_, Index(left + first_column, top + row), count, source, action,
-                     Shown::WhereDiffering);
-  }
+  const auto width = static_cast<std::size_t>(block->width);
+  const std::uint8_t* source =
+      &block->pixels[static_cast<std::size_t>(first_row) * width + static_cast<std::size_t>(first_column)];
+  frames_.WriteRows(pixels_, Index(left + first_column, top + first_row), width - first_column,
+                    static_cast<std::size_t>(block->height - first_row), source, width, action,
+                    Shown::WhereDiffering);
 }
 
 void Screen::ClearScreen() {
