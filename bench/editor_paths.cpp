@@ -15,7 +15,6 @@
 // machine.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <array>
@@ -25,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_directory.h"
 #include "editor/program.h"
 #include "editor/view_toggle.h"
 #include "platform/frame.h"
@@ -34,22 +34,7 @@
 namespace tintor {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::size_t kScratchFileBytes = 7 + kBlockBufferBytes;
-
-// A directory of its own under the system's temporary directory, removed afterwards.
-struct BenchDirectory {
-  fs::path path;
-  BenchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "tintor-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern;
-  }
-  ~BenchDirectory() { fs::remove_all(path); }
-  BenchDirectory(const BenchDirectory&) = delete;
-  BenchDirectory& operator=(const BenchDirectory&) = delete;
-};
 
 // A picture of every colour in varied places.
 void FillWithColours(Screen& screen) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_directory.h"
 #include "bench/ratio_reporter.h"
 #include "format/image_block.h"
 #include "platform/dos_files.h"
@@ -23,22 +24,7 @@
 namespace tintor {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::size_t kScratchFileBytes = 7 + kBlockBufferBytes;
-
-// A directory of its own under the system's temporary directory, removed afterwards.
-struct BenchDirectory {
-  fs::path path;
-  BenchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "tintor-bench-files-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern;
-  }
-  ~BenchDirectory() { fs::remove_all(path); }
-  BenchDirectory(const BenchDirectory&) = delete;
-  BenchDirectory& operator=(const BenchDirectory&) = delete;
-};
 
 void PaintSomething(Screen& screen) {
   screen.EnterGraphicsScreen();

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -71,15 +70,6 @@ void SnapshotTaken(ToolBench& bench) {
   bench.screen().FillBox(0, 140, 40, 180, 3);
 }
 
-int ErrorOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const BasicError& e) {
-    return e.number;
-  }
-  return 0;
-}
-
 // FULL.BSV deleted while the editor waited: the next snapshot fails where its first view switch loads
 // FULL.BSV, with NOTFULL.BSV saved before that step and OOPSF.BSV, after it, not written.
 TEST(UndoSnapshot, MeetsADeletedViewFileAtTheStepThatLoadsIt) {
@@ -88,7 +78,12 @@ TEST(UndoSnapshot, MeetsADeletedViewFileAtTheStepThatLoadsIt) {
   const std::vector<std::uint8_t> oopsf = Read(bench.dir() / "OOPSF.BSV");
   std::filesystem::remove(bench.dir() / "FULL.BSV");
 
-  EXPECT_EQ(ErrorOf([&] { UndoSnapshot(bench.editor()); }), error::kFileNotFound);
+  try {
+    UndoSnapshot(bench.editor());
+    ADD_FAILURE() << "the snapshot went through";
+  } catch (const BasicError& e) {
+    EXPECT_EQ(e.number, error::kFileNotFound);
+  }
   EXPECT_EQ(bench.editor().ViewFlag, View::Windowed);
   EXPECT_EQ(PixelOf(Read(bench.dir() / "NOTFULL.BSV"), 20, 160), 3) << "saved before the failing step";
   EXPECT_EQ(Read(bench.dir() / "OOPSF.BSV"), oopsf) << "not reached";
