@@ -27,6 +27,9 @@ enum class Shown { WhereDiffering, Always };
 // changed during it: this keeps the pixels as the frame began and the image the frame shows, and tells
 // whether that image changed. It also keeps the pixels as the previous input call found them, for the
 // waiting rule: the program is waiting only when nothing was drawn since then.
+//
+// Every write to the pixels comes through here, so a pixel that differs from its value at the frame's start
+// is always shown as it is; a paste skips the stretches it leaves unchanged on the strength of that.
 class FrameBookkeeping {
  public:
   // All pixels were set at once (the graphics screen entered): the frame starts on them.
