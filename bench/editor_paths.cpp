@@ -1,117 +1,42 @@
-// The editor's hot paths, each beside the floor it cannot beat, measured in the same run:
-//   a view switch there and back      vs  the same file writes and reads of 64,011 bytes plus the copies
-//   a rubber-band drag repetition     vs  a memcpy of the canvas block
-//   a whole-screen flood fill         vs  a memset of the screen
-//   composing a frame for display     vs  a 256-entry table of 32-bit colours looked up into a 32-bit image
-// Compare the pairs as ratios; absolute times depend on the machine.
+// The editor's hot paths, each (BM_X) beside its floor (BM_X_Floor): the least work the machine needs for
+// the same result, measured in the same run.
+//   BM_ViewSwitch      a view switch there and back: 5 saves and 4 loads of 64,011-byte scratch files
+//                      vs  5 pwrite and 4 pread of the same bytes to files already open, and the 9 copies
+//                      between the screen and the file bytes
+//   BM_UndoSnapshot    the snapshot every picture-changing tool takes at its start
+//                      vs  7 pwrite and 4 pread to files already open, and the 11 copies
+//   BM_DragPass        one poll of a rubber-band drag: the canvas pasted back, the box drawn
+//                      vs  the canvas rows copied back and the outline written
+//   BM_FloodFill       a fill of the whole blank screen
+//                      vs  a memchr for the border colour and a memset of the 64,000 bytes
+//   BM_ComposeFrame    the frame for the display
+//                      vs  a 256-entry table of 32-bit colours looked up into a 32-bit image
+// scripts/bench_ratios.py runs them with repetitions and prints each ratio; absolute times depend on the
+// machine.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <string>
 #include <vector>
 
+#include "bench/bench_directory.h"
 #include "editor/program.h"
 #include "editor/view_toggle.h"
 #include "platform/frame.h"
 #include "platform/headless/headless_backend.h"
+#include "tools/undo_snapshot.h"
 
 namespace tintor {
 namespace {
 
-struct Bench {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "tintor-bench";
-  Program program{std::make_unique<HeadlessBackend>(SessionScript{}, dir),
-                  (std::filesystem::create_directories(dir), dir)};
-  ScreenServices& services = program.services();
-  MouseDriver& mouse = program.mouse();
-  Editor& editor = program.editor();
-  Bench() {
-    services.EnterGraphicsScreen();
-    SaveScratch(editor, kFullFile, 0, 0, 319, 199);
-    SaveScratch(editor, kNotFullFile, 0, 0, 319, 182);
-    SaveScratch(editor, kNFullFile, 51, 1, 318, 134);
-  }
-  ~Bench() { std::filesystem::remove_all(dir); }
-};
+constexpr std::size_t kScratchFileBytes = 7 + kBlockBufferBytes;
 
-void BM_ViewSwitchThereAndBack(benchmark::State& state) {
-  Bench bench;
-  for (auto _ : state) {
-    ViewToggle(bench.editor);
-    ViewToggle(bench.editor);
-  }
-}
-BENCHMARK(BM_ViewSwitchThereAndBack);
-
-// Five saves and four loads of 64,011 bytes through the page cache, and the screen copies: what the two
-// switches cannot do without.
-void BM_ViewSwitchFloor(benchmark::State& state) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "tintor-bench-floor.bin";
-  std::vector<char> bytes(7 + 64004, 1);
-  std::vector<char> screen(64000, 2);
-  { std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size())); }
-  for (auto _ : state) {
-    for (int i = 0; i < 5; ++i) {
-      std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    for (int i = 0; i < 4; ++i) {
-      std::ifstream in(path, std::ios::binary);
-      in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      std::memcpy(screen.data(), bytes.data() + 11, screen.size());
-    }
-    benchmark::DoNotOptimize(screen.data());
-  }
-  std::filesystem::remove(path);
-}
-BENCHMARK(BM_ViewSwitchFloor);
-
-void BM_DragRepetition(benchmark::State& state) {
-  Bench bench;
-  Screen& screen = bench.services.screen;
-  screen.SetClip(51, 1, 318, 134);
-  screen.CaptureBlock(51, 1, 318, 134, bench.editor.BlockBuffer);
-  int corner = 0;
-  for (auto _ : state) {
-    screen.PasteBlock(51, 1, bench.editor.BlockBuffer, PutAction::Pset);
-    screen.DrawBox(100, 50, 150 + (corner++ & 63), 100, 15);
-  }
-}
-BENCHMARK(BM_DragRepetition);
-
-void BM_DragRepetitionFloor(benchmark::State& state) {
-  std::vector<std::uint8_t> canvas(268 * 134, 3);
-  std::vector<std::uint8_t> screen(64000, 0);
-  for (auto _ : state) {
-    for (int row = 0; row < 134; ++row) {
-      std::memcpy(screen.data() + (row + 1) * 320 + 51, canvas.data() + row * 268, 268);
-    }
-    benchmark::DoNotOptimize(screen.data());
-  }
-}
-BENCHMARK(BM_DragRepetitionFloor);
-
-void BM_WholeScreenFloodFill(benchmark::State& state) {
-  Bench bench;
-  Screen& screen = bench.services.screen;
-  int colour = 0;
-  for (auto _ : state) screen.FloodFill(160, 100, ++colour & 0x7F, 255);
-}
-BENCHMARK(BM_WholeScreenFloodFill);
-
-void BM_WholeScreenFloodFillFloor(benchmark::State& state) {
-  std::vector<std::uint8_t> screen(64000, 0);
-  int colour = 0;
-  for (auto _ : state) {
-    std::memset(screen.data(), ++colour & 0x7F, screen.size());
-    benchmark::DoNotOptimize(screen.data());
-  }
-}
-BENCHMARK(BM_WholeScreenFloodFillFloor);
-
-// A picture of every colour in varied places, so the table is looked up as in a real frame.
+// A picture of every colour in varied places.
 void FillWithColours(Screen& screen) {
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) screen.WritePixel(x, y, static_cast<std::uint8_t>(x * 7 + y * 13));
@@ -119,10 +44,226 @@ void FillWithColours(Screen& screen) {
   screen.BeginFrame();
 }
 
+// Panels of their own colours around the canvas, as the windowed view shows them.
+void DrawPanels(Screen& screen) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool canvas = x >= layout::kCanvasX1 && x <= layout::kCanvasX2 && y >= layout::kCanvasY1 &&
+                          y <= layout::kCanvasY2;
+      if (!canvas) screen.WritePixel(x, y, static_cast<std::uint8_t>(16 + (x / 19 + y / 19) % 8));
+    }
+  }
+  screen.BeginFrame();
+}
+
+// The editor in the windowed view as start-up leaves it: the picture in FULL.BSV, the panels around its
+// canvas on the screen and in NOTFULL.BSV, the canvas in NFULL.BSV.
+struct EditorBench {
+  BenchDirectory directory;
+  Program program{std::make_unique<HeadlessBackend>(SessionScript{}, directory.path), directory.path};
+  ScreenServices& services = program.services();
+  Screen& screen = services.screen;
+  Editor& editor = program.editor();
+  EditorBench() {
+    services.EnterGraphicsScreen();
+    FillWithColours(screen);
+    SaveScratch(editor, kFullFile, 0, 0, kScreenWidth - 1, kScreenHeight - 1);
+    DrawPanels(screen);
+    SaveScratch(editor, kNotFullFile, 0, 0, kScreenWidth - 1, layout::kPanelScreenLastRow);
+    SaveScratch(editor, kNFullFile, layout::kCanvasX1, layout::kCanvasY1, layout::kCanvasX2,
+                layout::kCanvasY2);
+  }
+};
+
+// The floors' side: scratch files of 64,011 bytes held open, a screen and the bytes of one file.
+class FloorFiles {
+ public:
+  enum File { kFull, kNotFull, kNFull, kOops, kOopsFull, kFiles };
+
+  FloorFiles() {
+    for (int i = 0; i < kFiles; ++i) {
+      fds_[i] = ::open((directory_.path / ("FILE" + std::to_string(i))).c_str(), O_RDWR | O_CREAT, 0644);
+      if (fds_[i] < 0) std::abort();
+      Save(static_cast<File>(i));
+    }
+  }
+  ~FloorFiles() {
+    for (const int fd : fds_) ::close(fd);
+  }
+  FloorFiles(const FloorFiles&) = delete;
+  FloorFiles& operator=(const FloorFiles&) = delete;
+
+  void Save(File file) {
+    if (::pwrite(fds_[file], bytes_.data(), bytes_.size(), 0) != static_cast<ssize_t>(bytes_.size()))
+      std::abort();
+  }
+  void Load(File file) {
+    if (::pread(fds_[file], bytes_.data(), bytes_.size(), 0) != static_cast<ssize_t>(bytes_.size()))
+      std::abort();
+  }
+
+  // The rectangle's rows between the screen and the block in the file bytes; one copy when the rows are
+  // whole screen rows, which lie end to end on both sides.
+  void Capture(int x1, int y1, int x2, int y2) { Copy(x1, y1, x2, y2, Direction::ToFile); }
+  void Paste(int x1, int y1, int x2, int y2) { Copy(x1, y1, x2, y2, Direction::ToScreen); }
+
+  const std::uint8_t* Screen() const { return screen_.data(); }
+
+ private:
+  enum class Direction { ToFile, ToScreen };
+  void Copy(int x1, int y1, int x2, int y2, Direction direction) {
+    const auto width = static_cast<std::size_t>(x2 - x1 + 1);
+    const int rows = width == kScreenWidth ? 1 : y2 - y1 + 1;
+    const std::size_t run = width == kScreenWidth ? width * static_cast<std::size_t>(y2 - y1 + 1) : width;
+    std::uint8_t* block = bytes_.data() + 7 + 4;
+    std::uint8_t* screen = screen_.data() + static_cast<std::size_t>(y1) * kScreenWidth + x1;
+    for (int row = 0; row < rows; ++row, block += run, screen += kScreenWidth) {
+      if (direction == Direction::ToFile) {
+        std::memcpy(block, screen, run);
+      } else {
+        std::memcpy(screen, block, run);
+      }
+    }
+  }
+
+  BenchDirectory directory_;
+  std::array<int, kFiles> fds_{};
+  std::vector<std::uint8_t> bytes_ = std::vector<std::uint8_t>(kScratchFileBytes, 1);
+  std::vector<std::uint8_t> screen_ = std::vector<std::uint8_t>(kScreenPixels, 2);
+};
+
+using namespace layout;
+
+void WindowedToFullFloor(FloorFiles& files) {
+  files.Capture(0, 0, kScreenWidth - 1, kPanelScreenLastRow);
+  files.Save(FloorFiles::kNotFull);
+  files.Capture(kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2);
+  files.Save(FloorFiles::kNFull);
+  files.Load(FloorFiles::kFull);
+  files.Paste(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+  files.Load(FloorFiles::kNFull);
+  files.Paste(kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2);
+  files.Capture(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+  files.Save(FloorFiles::kFull);
+}
+
+void FullToWindowedFloor(FloorFiles& files) {
+  files.Capture(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+  files.Save(FloorFiles::kFull);
+  files.Capture(kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2);
+  files.Save(FloorFiles::kNFull);
+  files.Load(FloorFiles::kNotFull);
+  files.Paste(0, 0, kScreenWidth - 1, kPanelScreenLastRow);
+  files.Load(FloorFiles::kNFull);
+  files.Paste(kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2);
+}
+
+void BM_ViewSwitch(benchmark::State& state) {
+  EditorBench bench;
+  for (auto _ : state) {
+    ViewToggle(bench.editor);
+    ViewToggle(bench.editor);
+  }
+}
+BENCHMARK(BM_ViewSwitch);
+
+void BM_ViewSwitch_Floor(benchmark::State& state) {
+  FloorFiles files;
+  for (auto _ : state) {
+    WindowedToFullFloor(files);
+    FullToWindowedFloor(files);
+    benchmark::DoNotOptimize(files.Screen());
+  }
+}
+BENCHMARK(BM_ViewSwitch_Floor);
+
+void BM_UndoSnapshot(benchmark::State& state) {
+  EditorBench bench;
+  UndoSnapshot(bench.editor);  // the undo files exist from the first tool on
+  for (auto _ : state) UndoSnapshot(bench.editor);
+}
+BENCHMARK(BM_UndoSnapshot);
+
+void BM_UndoSnapshot_Floor(benchmark::State& state) {
+  FloorFiles files;
+  for (auto _ : state) {
+    files.Capture(kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2);
+    files.Save(FloorFiles::kOops);
+    WindowedToFullFloor(files);
+    files.Capture(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+    files.Save(FloorFiles::kOopsFull);
+    FullToWindowedFloor(files);
+    benchmark::DoNotOptimize(files.Screen());
+  }
+}
+BENCHMARK(BM_UndoSnapshot_Floor);
+
+// The box a drag draws: its far corner moves over 64 places.
+constexpr int kBoxLeft = 100, kBoxTop = 50, kBoxBottom = 100;
+int BoxRight(int step) {
+  return 150 + (step & 63);
+}
+
+void BM_DragPass(benchmark::State& state) {
+  EditorBench bench;
+  bench.screen.SetClip(kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2);
+  bench.screen.CaptureBlock(kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2, bench.editor.BlockBuffer);
+  int step = 0;
+  for (auto _ : state) {
+    bench.screen.PasteBlock(kCanvasX1, kCanvasY1, bench.editor.BlockBuffer, PutAction::Pset);
+    bench.screen.DrawBox(kBoxLeft, kBoxTop, BoxRight(step++), kBoxBottom, 15);
+  }
+}
+BENCHMARK(BM_DragPass);
+
+void BM_DragPass_Floor(benchmark::State& state) {
+  constexpr int kCanvasWidth = kCanvasX2 - kCanvasX1 + 1;
+  std::vector<std::uint8_t> canvas(static_cast<std::size_t>(kCanvasWidth) * (kCanvasY2 - kCanvasY1 + 1), 3);
+  std::vector<std::uint8_t> screen(kScreenPixels, 0);
+  int step = 0;
+  for (auto _ : state) {
+    for (int row = 0; row <= kCanvasY2 - kCanvasY1; ++row) {
+      std::memcpy(&screen[static_cast<std::size_t>(row + kCanvasY1) * kScreenWidth + kCanvasX1],
+                  &canvas[static_cast<std::size_t>(row) * kCanvasWidth], kCanvasWidth);
+    }
+    const int right = BoxRight(step++);
+    const auto width = static_cast<std::size_t>(right - kBoxLeft + 1);
+    std::memset(&screen[static_cast<std::size_t>(kBoxTop) * kScreenWidth + kBoxLeft], 15, width);
+    std::memset(&screen[static_cast<std::size_t>(kBoxBottom) * kScreenWidth + kBoxLeft], 15, width);
+    for (int y = kBoxTop + 1; y < kBoxBottom; ++y) {
+      screen[static_cast<std::size_t>(y) * kScreenWidth + kBoxLeft] = 15;
+      screen[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(right)] = 15;
+    }
+    benchmark::DoNotOptimize(screen.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DragPass_Floor);
+
+void BM_FloodFill(benchmark::State& state) {
+  EditorBench bench;
+  bench.screen.ClearScreen();
+  int colour = 0;
+  for (auto _ : state) bench.screen.FloodFill(160, 100, ++colour & 0x7F, 255);
+}
+BENCHMARK(BM_FloodFill);
+
+// The least a fill of the whole blank screen can do: find that no border pixel is there, and paint.
+void BM_FloodFill_Floor(benchmark::State& state) {
+  std::vector<std::uint8_t> screen(kScreenPixels, 0);
+  int colour = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::memchr(screen.data(), 255, screen.size()));
+    std::memset(screen.data(), ++colour & 0x7F, screen.size());
+    benchmark::DoNotOptimize(screen.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FloodFill_Floor);
+
 void BM_ComposeFrame(benchmark::State& state) {
-  Bench bench;
-  FillWithColours(bench.services.screen);
-  const Display display{&bench.services.screen, &bench.services.text, &bench.mouse.View()};
+  EditorBench bench;
+  const Display display{&bench.screen, &bench.services.text, &bench.program.mouse().View()};
   FrameImage frame;
   for (auto _ : state) {
     ComposeFrame(display, frame);
@@ -130,6 +271,13 @@ void BM_ComposeFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ComposeFrame);
+
+// The image written never overlaps the indices or the table: said so, the compiler keeps nothing in memory
+// that need not be, as the least work would.
+[[gnu::noinline]] void LookUpFloor(const std::uint32_t* __restrict table, const std::uint8_t* __restrict in,
+                                   std::uint32_t* __restrict out) {
+  for (std::size_t i = 0; i < kScreenPixels; ++i) out[i] = table[in[i]];
+}
 
 void BM_ComposeFrame_Floor(benchmark::State& state) {
   Screen screen;
@@ -139,8 +287,7 @@ void BM_ComposeFrame_Floor(benchmark::State& state) {
   for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint32_t>(i * 0x010203);
   std::vector<std::uint32_t> out(kScreenPixels);
   for (auto _ : state) {
-    const std::uint8_t* in = screen.ShownPixels().data();
-    for (std::size_t i = 0; i < kScreenPixels; ++i) out[i] = table[in[i]];
+    LookUpFloor(table.data(), screen.ShownPixels().data(), out.data());
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }

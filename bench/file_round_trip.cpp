@@ -1,7 +1,8 @@
 // The scratch-file path every view switch and undo snapshot takes, beside the floor it cannot beat, in the
 // same run:
-//   capture the whole screen, save it as a scratch file, load it, paste it back
-//     vs  a 64,004-byte memcpy plus one write and one read of a 64,011-byte file through the page cache
+//   BM_FullScreenRoundTrip: capture the whole screen, save it as a scratch file, load it, paste it back
+//     vs  BM_FullScreenRoundTrip_Floor: the two 64,000-byte copies, and one pwrite and one pread of the
+//         64,011-byte file, held open, through the page cache
 //   a scratch save over a file of the same length (in place)  vs  one written anew (temporary + rename)
 // The ratios are printed after the table; absolute times depend on the machine.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_directory.h"
 #include "bench/ratio_reporter.h"
 #include "format/image_block.h"
 #include "platform/dos_files.h"
@@ -22,22 +24,7 @@
 namespace tintor {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::size_t kScratchFileBytes = 7 + kBlockBufferBytes;
-
-// A directory of its own under the system's temporary directory, removed afterwards.
-struct BenchDirectory {
-  fs::path path;
-  BenchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "tintor-bench-files-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern;
-  }
-  ~BenchDirectory() { fs::remove_all(path); }
-  BenchDirectory(const BenchDirectory&) = delete;
-  BenchDirectory& operator=(const BenchDirectory&) = delete;
-};
 
 void PaintSomething(Screen& screen) {
   screen.EnterGraphicsScreen();
@@ -60,22 +47,23 @@ void BM_FullScreenRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenRoundTrip);
 
-void BM_FullScreenRoundTripFloor(benchmark::State& state) {
+void BM_FullScreenRoundTrip_Floor(benchmark::State& state) {
   BenchDirectory directory;
-  std::vector<std::uint8_t> screen(kBlockBufferBytes, 3);
+  std::vector<std::uint8_t> screen(kScreenPixels, 3);
   std::vector<std::uint8_t> file_bytes(kScratchFileBytes, 1);
   const int fd = ::open((directory.path / "FLOOR.BSV").c_str(), O_RDWR | O_CREAT, 0644);
   if (fd < 0 || ::pwrite(fd, file_bytes.data(), file_bytes.size(), 0) < 0) std::abort();
   for (auto _ : state) {
-    std::memcpy(file_bytes.data() + 7, screen.data(), kBlockBufferBytes);
+    std::memcpy(file_bytes.data() + 11, screen.data(), kScreenPixels);
     benchmark::DoNotOptimize(::pwrite(fd, file_bytes.data(), file_bytes.size(), 0));
     benchmark::DoNotOptimize(::pread(fd, file_bytes.data(), file_bytes.size(), 0));
+    std::memcpy(screen.data(), file_bytes.data() + 11, kScreenPixels);
     benchmark::ClobberMemory();
   }
   ::close(fd);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * kScratchFileBytes));
 }
-BENCHMARK(BM_FullScreenRoundTripFloor);
+BENCHMARK(BM_FullScreenRoundTrip_Floor);
 
 void BM_ScratchSaveInPlace(benchmark::State& state) {
   BenchDirectory directory;
@@ -121,7 +109,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
   reporter.PrintRatio("full-screen round trip / floor", "BM_FullScreenRoundTrip",
-                      "BM_FullScreenRoundTripFloor");
+                      "BM_FullScreenRoundTrip_Floor");
   reporter.PrintRatio("scratch save written anew / in place", "BM_ScratchSaveWrittenAnew",
                       "BM_ScratchSaveInPlace");
   reporter.PrintRatio("user save (synced) / scratch save in place", "BM_UserSaveSynced",

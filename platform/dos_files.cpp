@@ -1,7 +1,11 @@
 #include "platform/dos_files.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <string.h>  // strnlen
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -193,12 +197,30 @@ class Descriptor {
   int fd_ = -1;
 };
 
-// Writes every byte of the pieces at the offset; 0 or the errno of the failure.
-int WriteAll(int fd, std::span<const std::span<const std::uint8_t>> pieces, off_t offset) {
+// The pieces that hold bytes, as the vectors of one system call.
+template <typename Byte>
+std::vector<iovec> IoVectors(std::span<const std::span<Byte>> pieces) {
   std::vector<iovec> vectors;
-  for (const std::span<const std::uint8_t> piece : pieces) {
+  for (const std::span<Byte> piece : pieces) {
     if (!piece.empty()) vectors.push_back(iovec{const_cast<std::uint8_t*>(piece.data()), piece.size()});
   }
+  return vectors;
+}
+
+// Passes `done` bytes of the vectors from `first` on, after a call that moved only some of them; returns
+// the first vector with bytes left.
+std::size_t Advance(std::vector<iovec>& vectors, std::size_t first, std::size_t done) {
+  while (first < vectors.size() && done >= vectors[first].iov_len) done -= vectors[first++].iov_len;
+  if (first < vectors.size()) {
+    vectors[first].iov_base = static_cast<std::uint8_t*>(vectors[first].iov_base) + done;
+    vectors[first].iov_len -= done;
+  }
+  return first;
+}
+
+// Writes every byte of the pieces at the offset; 0 or the errno of the failure.
+int WriteAll(int fd, std::span<const std::span<const std::uint8_t>> pieces, off_t offset) {
+  std::vector<iovec> vectors = IoVectors(pieces);
   std::size_t first = 0;
   while (first < vectors.size()) {
     const ssize_t written = ::pwritev(fd, &vectors[first], static_cast<int>(vectors.size() - first), offset);
@@ -208,13 +230,7 @@ int WriteAll(int fd, std::span<const std::span<const std::uint8_t>> pieces, off_
     }
     if (written == 0) return ENOSPC;
     offset += written;
-    auto remaining = static_cast<std::size_t>(written);
-    while (first < vectors.size() && remaining >= vectors[first].iov_len)
-      remaining -= vectors[first++].iov_len;
-    if (first < vectors.size()) {
-      vectors[first].iov_base = static_cast<std::uint8_t*>(vectors[first].iov_base) + remaining;
-      vectors[first].iov_len -= remaining;
-    }
+    first = Advance(vectors, first, static_cast<std::size_t>(written));
   }
   return 0;
 }
@@ -230,6 +246,26 @@ ssize_t ReadUpTo(int fd, std::span<std::uint8_t> destination) {
     }
     if (got == 0) break;
     total += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(total);
+}
+
+// Reads the pieces from the offset on, each filled before the next, until they are full or the file ends;
+// the count read, or -errno.
+ssize_t ReadAllAt(int fd, std::span<const std::span<std::uint8_t>> pieces, off_t offset) {
+  std::vector<iovec> vectors = IoVectors(pieces);
+  std::size_t total = 0;
+  std::size_t first = 0;
+  while (first < vectors.size()) {
+    const ssize_t got = ::preadv(fd, &vectors[first], static_cast<int>(vectors.size() - first),
+                                 offset + static_cast<off_t>(total));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -errno;
+    }
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+    first = Advance(vectors, first, static_cast<std::size_t>(got));
   }
   return static_cast<ssize_t>(total);
 }
@@ -472,6 +508,27 @@ void CopyOver(const fs::path& source, const fs::path& target) {
   replacement.Commit(Durability::Synced);
 }
 
+// Whether the file system reports a failed write at the write itself: local ones do. A network file system
+// may report a full disk only when the file is closed, so a file there is closed after every save.
+bool ReportsFailuresAtTheWrite(const struct statfs& file_system) {
+  switch (file_system.f_type) {
+    case EXT4_SUPER_MAGIC:  // and ext2, ext3
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case RAMFS_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsPlainName(std::string_view name) {
+  return name.find_first_of("/\\") == std::string_view::npos;
+}
+
 std::string FormatItem(const Item& item) {
   struct Formatter {
     std::string operator()(std::string_view text) const { return std::string(text); }
@@ -486,6 +543,77 @@ std::string FormatItem(const Item& item) {
 }
 
 }  // namespace
+
+// Tells of every change to the names that files held open are found by, as the system makes it: an entry
+// of the directory created, deleted, renamed over or away, given other permissions or owner, or written by
+// another program; and the directory, or one on its path, moved or deleted, or the directory given other
+// permissions. Reading what changed is one system call when nothing did, against a look-up of the path.
+class DosFiles::NameWatch {
+ public:
+  // Nothing where no file is to be held: on a file system that may report a failed write only at the
+  // close, when the path is not the directory's own (relative, or through a link: the directories watched
+  // would not be the ones the path goes through), or when the system gives no watch (the user's are used
+  // up, say).
+  static std::unique_ptr<NameWatch> Start(const fs::path& directory) {
+    struct statfs file_system {};
+    if (::statfs(directory.c_str(), &file_system) != 0 || !ReportsFailuresAtTheWrite(file_system))
+      return nullptr;
+    std::error_code error;
+    if (!directory.is_absolute() || fs::canonical(directory, error) != directory || error) return nullptr;
+    Descriptor fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (fd.get() < 0) return nullptr;
+    // A file another program wrote is seen when that program closes it; a held file is never closed
+    // between its saves, so this is never the program's own.
+    constexpr std::uint32_t kEntries =
+        IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE;
+    constexpr std::uint32_t kItself = IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+    const int directory_watch = ::inotify_add_watch(fd.get(), directory.c_str(), kEntries | kItself);
+    if (directory_watch < 0) return nullptr;
+    for (fs::path above = directory.parent_path(); above != above.root_path(); above = above.parent_path()) {
+      if (::inotify_add_watch(fd.get(), above.c_str(), kItself) < 0) return nullptr;
+    }
+    return std::unique_ptr<NameWatch>(new NameWatch(std::move(fd), directory_watch));
+  }
+
+  struct Changes {
+    // Entries of the directory, by name.
+    std::vector<std::string> names;
+    // The directory, or the path to it (or changes were lost): nothing found by it is known any more.
+    bool path = false;
+  };
+
+  // What changed since the last call.
+  Changes Read() {
+    Changes changes;
+    while (true) {
+      const ssize_t got = ::read(fd_.get(), events_.data(), events_.size());
+      if (got < 0 && errno == EINTR) continue;
+      // Nothing more waiting; any other failure leaves nothing known.
+      if (got < 0) {
+        changes.path = changes.path || errno != EAGAIN;
+        return changes;
+      }
+      for (std::size_t at = 0; at + sizeof(inotify_event) <= static_cast<std::size_t>(got);) {
+        inotify_event event{};
+        std::memcpy(&event, events_.data() + at, sizeof event);
+        const char* name = events_.data() + at + sizeof event;
+        if (event.wd == directory_watch_ && event.len > 0) {
+          changes.names.emplace_back(name, ::strnlen(name, event.len));
+        } else {
+          changes.path = true;  // the directory or one above it, a watch lost, or changes lost
+        }
+        at += sizeof event + event.len;
+      }
+    }
+  }
+
+ private:
+  NameWatch(Descriptor fd, int directory_watch) : fd_(std::move(fd)), directory_watch_(directory_watch) {}
+
+  Descriptor fd_;
+  int directory_watch_ = -1;
+  alignas(inotify_event) std::array<char, 4096> events_{};
+};
 
 // The one open file: its bytes are worked on here and replace the file at CloseFile.
 struct DosFiles::OpenFile {
@@ -504,6 +632,15 @@ struct DosFiles::OpenFile {
   // A text file is written under its temporary name from the start, so a name that cannot be written is
   // reported by OpenTextFile itself.
   std::unique_ptr<Replacement> replacement;
+};
+
+// A scratch file held open since its first save under `name`, which finds it at `path`.
+struct DosFiles::HeldFile {
+  std::string name;
+  fs::path path;
+  Descriptor fd;
+  // The data length of its last save.
+  std::size_t length = 0;
 };
 
 DosFiles::DosFiles(std::filesystem::path directory, FileNames names)
@@ -532,21 +669,39 @@ bool DosFiles::Exists(std::string_view name) const {
 void DosFiles::SaveImageFile(std::string_view name, std::span<const std::uint8_t> buffer, std::size_t length,
                              FileKind kind) {
   if (length > buffer.size() || length > 0xFFFF) ThrowMisuse();
-  const fs::path target = Resolve(name);
   const std::array<std::uint8_t, kBsvHeaderBytes> header =
       EncodeBsvHeader(static_cast<std::uint16_t>(length));
   const std::array<std::span<const std::uint8_t>, 2> pieces{std::span<const std::uint8_t>(header),
                                                             buffer.first(length)};
   if (kind == FileKind::Scratch) {
-    if (!OverwriteInPlace(target, pieces, kBsvHeaderBytes + length)) {
-      ReplaceFile(target, pieces, kind, Durability::PageCache);
-    }
+    SaveScratchFile(name, pieces, length);
     return;
   }
-  ReplaceFile(target, pieces, kind, Durability::Synced);
+  ReplaceFile(Resolve(name), pieces, kind, Durability::Synced);
+}
+
+void DosFiles::SaveScratchFile(std::string_view name, std::span<const std::span<const std::uint8_t>> pieces,
+                               std::size_t length) {
+  const std::size_t file_bytes = kBsvHeaderBytes + length;
+  if (HeldFile* held = Held(name)) {
+    if (held->length == length) {
+      if (const int failure = WriteAll(held->fd.get(), pieces, 0)) DropAndThrow(*held, failure);
+      return;
+    }
+    Drop(*held);  // another length: written anew
+  }
+  const fs::path target = Resolve(name);
+  if (!OverwriteInPlace(target, pieces, file_bytes)) {
+    ReplaceFile(target, pieces, FileKind::Scratch, Durability::PageCache);
+  }
+  Hold(name, target, length);
 }
 
 void DosFiles::LoadImageFile(std::string_view name, std::span<std::uint8_t> buffer) {
+  if (HeldFile* held = Held(name)) {
+    if (LoadHeldFile(*held, buffer)) return;
+    Drop(*held);
+  }
   const fs::path target = Resolve(name);
   const std::optional<ReadableFile> file = OpenExisting(target);
   if (!file) ThrowFor(ENOENT, target, Missing::FileNotFound);
@@ -568,6 +723,83 @@ void DosFiles::LoadImageFile(std::string_view name, std::span<std::uint8_t> buff
     case BsvLoad::LongerThanBuffer:
       ThrowMisuse();
   }
+}
+
+// A held file as its last save left it is read in one call, header and data together, straight into the
+// buffer. False when it is not so (or no longer the file held): the file is then read as any other.
+bool DosFiles::LoadHeldFile(HeldFile& held, std::span<std::uint8_t> buffer) {
+  const std::size_t file_bytes = kBsvHeaderBytes + held.length;
+  if (held.length > buffer.size()) return false;
+  std::array<std::uint8_t, kBsvHeaderBytes> header{};
+  const std::array<std::span<std::uint8_t>, 2> pieces{std::span<std::uint8_t>(header),
+                                                      buffer.first(held.length)};
+  const ssize_t got = ReadAllAt(held.fd.get(), pieces, 0);
+  if (got < 0) DropAndThrow(held, static_cast<int>(-got));
+  return static_cast<std::size_t>(got) == file_bytes && DecodeBsvHeader(header)->length == held.length;
+}
+
+// The file held under the name, once what changed behind the program's back since the last use is known.
+DosFiles::HeldFile* DosFiles::Held(std::string_view name) {
+  if (held_.empty()) return nullptr;
+  TakeChanges();
+  const auto found =
+      std::find_if(held_.begin(), held_.end(), [&](const HeldFile& held) { return held.name == name; });
+  return found == held_.end() ? nullptr : &*found;
+}
+
+// Holds the file just saved open, when its name is a plain one that finds it exactly so (a name found
+// in another case, or through directories, is looked up again at every use) and its file system reports a
+// failed write at the write. The save is done either way.
+void DosFiles::Hold(std::string_view name, const fs::path& path, std::size_t length) {
+  if (!holding_ || !IsPlainName(name) || path != directory_ / fs::path(std::string(name))) return;
+  if (!watch_) {
+    watch_ = NameWatch::Start(directory_);
+    if (!watch_) {
+      holding_ = false;
+      return;
+    }
+  }
+  // What changed until now (this save's own rename among it) is taken before the file is opened, so the
+  // file held is the one the name finds after it, and every later change is still to be read.
+  TakeChanges();
+  if (!holding_) return;
+  Descriptor fd(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat status {};
+  struct statfs file_system {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      ::fstatfs(fd.get(), &file_system) != 0 || !ReportsFailuresAtTheWrite(file_system)) {
+    return;
+  }
+  held_.push_back(HeldFile{std::string(name), path, std::move(fd), length});
+}
+
+// A held file whose name changed is dropped; when the directory or its path changed, or changes were lost,
+// every one is, and no file is held again.
+void DosFiles::TakeChanges() {
+  const NameWatch::Changes changes = watch_->Read();
+  if (changes.path) {
+    held_.clear();
+    watch_.reset();
+    holding_ = false;
+    return;
+  }
+  for (const std::string& name : changes.names) {
+    std::erase_if(held_, [&](const HeldFile& held) { return held.name == name; });
+  }
+}
+
+void DosFiles::DropAndThrow(HeldFile& held, int errno_value) {
+  const fs::path path = held.path;
+  Drop(held);
+  ThrowFor(errno_value, path, Missing::PathNotFound);
+}
+
+void DosFiles::Drop(const HeldFile& held) {
+  held_.erase(held_.begin() + (&held - held_.data()));
+}
+
+void DosFiles::Drop(const fs::path& path) {
+  std::erase_if(held_, [&](const HeldFile& held) { return held.path == path; });
 }
 
 void DosFiles::OpenForReading(std::string_view name, OpenMode mode, std::size_t readable_bytes) {
@@ -668,12 +900,15 @@ void DosFiles::WriteFileBytes(std::string_view name, std::span<const std::uint8_
 
 void DosFiles::DeleteFile(std::string_view name) {
   const fs::path target = Resolve(name);
+  Drop(target);
   if (::unlink(target.c_str()) != 0) ThrowFor(errno, target, Missing::FileNotFound);
 }
 
 void DosFiles::RenameFile(std::string_view old_name, std::string_view new_name) {
   const fs::path source = Resolve(old_name);
   const fs::path target = Resolve(new_name);
+  Drop(source);
+  Drop(target);
   struct stat status {};
   if (::stat(source.c_str(), &status) != 0) ThrowFor(errno, source, Missing::FileNotFound);
   if (!S_ISREG(status.st_mode)) throw BasicError{error::kPathFileAccessError};
@@ -693,7 +928,9 @@ void DosFiles::RenameFile(std::string_view old_name, std::string_view new_name) 
 
 void DosFiles::DeleteScratchFile(std::string_view name) {
   const std::optional<fs::path> path = Find(name);
-  if (path) ::unlink(path->c_str());
+  if (!path) return;
+  Drop(*path);
+  ::unlink(path->c_str());
 }
 
 void DosFiles::RemoveStaleTemporaries() {

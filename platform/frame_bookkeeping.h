@@ -27,6 +27,9 @@ enum class Shown { WhereDiffering, Always };
 // changed during it: this keeps the pixels as the frame began and the image the frame shows, and tells
 // whether that image changed. It also keeps the pixels as the previous input call found them, for the
 // waiting rule: the program is waiting only when nothing was drawn since then.
+//
+// Every write to the pixels comes through here, so a pixel that differs from its value at the frame's start
+// is always shown as it is; a paste skips the stretches it leaves unchanged on the strength of that.
 class FrameBookkeeping {
  public:
   // All pixels were set at once (the graphics screen entered): the frame starts on them.
@@ -38,6 +41,9 @@ class FrameBookkeeping {
   // pixels[first + k] = action(source[k], pixels[first + k]) for k < count, within one row.
   void WriteRun(ScreenPixels& pixels, std::size_t first, std::size_t count, const std::uint8_t* source,
                 PutAction action, Shown rule);
+  // The same for `rows` rows one below the other, row r from source + r * source_stride.
+  void WriteRows(ScreenPixels& pixels, std::size_t first, std::size_t count, std::size_t rows,
+                 const std::uint8_t* source, std::size_t source_stride, PutAction action, Shown rule);
 
   std::span<const std::uint8_t, kScreenPixels> ShownPixels() const { return shown_; }
   // Whether the display must show a new frame: the shown image changed since the frame began (or the

@@ -1,6 +1,9 @@
 #include "platform/screen.h"
 
+#include <string.h>  // memrchr
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +102,41 @@ std::vector<Point> QuarterEllipse(std::int64_t rx, std::int64_t ry) {
     quarter.push_back(*it);
   }
   return quarter;
+}
+
+// The fill's searches along one row of pixels, from column `from` to column `to`.
+
+// The first column whose pixel is the border colour, or to + 1.
+int NextBorder(const std::uint8_t* row, int from, int to, std::uint8_t border) {
+  if (from > to) return to + 1;
+  const void* found = std::memchr(row + from, border, static_cast<std::size_t>(to - from + 1));
+  return found == nullptr ? to + 1 : static_cast<int>(static_cast<const std::uint8_t*>(found) - row);
+}
+
+// The last column whose pixel is the border colour, or from - 1.
+int PreviousBorder(const std::uint8_t* row, int from, int to, std::uint8_t border) {
+  if (from > to) return from - 1;
+  const void* found = ::memrchr(row + from, border, static_cast<std::size_t>(to - from + 1));
+  return found == nullptr ? from - 1 : static_cast<int>(static_cast<const std::uint8_t*>(found) - row);
+}
+
+// The first column whose pixel is not the border colour, or to + 1; eight pixels at a time.
+int NextOpen(const std::uint8_t* row, int from, int to, std::uint8_t border) {
+  const std::uint64_t borders = 0x0101010101010101ULL * border;
+  int x = from;
+  for (; x + 8 <= to + 1; x += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, row + x, sizeof word);
+    const std::uint64_t differing = word ^ borders;
+    if (differing == 0) continue;
+    const int first_byte = std::endian::native == std::endian::little ? std::countr_zero(differing) / 8
+                                                                      : std::countl_zero(differing) / 8;
+    return x + first_byte;
+  }
+  for (; x <= to; ++x) {
+    if (row[x] != border) return x;
+  }
+  return to + 1;
 }
 
 }  // namespace
@@ -259,45 +297,73 @@ void Screen::DrawEllipse(double cx, double cy, double r, int colour, double aspe
   }
 }
 
-// A scanline fill with a stack of its own. Every pixel is visited once at most (a mark per pixel), so the
-// fill ends also where the area already holds the paint colour, and even when paint and border are the same.
+// A fill that runs through the area one run at a time, with a stack of runs of its own. The pixels of a
+// row that are not the border colour fall into stretches that the border colour and the clip bound; a run
+// is always a whole such stretch, so a run is filled once (its left end marked with the number of the fill),
+// the fill ends also where the area already holds the paint colour and when paint and border are the same,
+// and the rows are searched for the border colour many bytes at a time.
 void Screen::FloodFill(double x, double y, int paint_colour, int border_colour) {
   const int start_x = ScreenCoordinate(x);
   const int start_y = ScreenCoordinate(y);
   const std::uint8_t border = ColourIndex(border_colour);
   if (!clip_.Contains(start_x, start_y) || Pixel(start_x, start_y) == border) return;
-  const std::uint8_t paint = ColourIndex(paint_colour);
-
-  // One byte a pixel: far quicker to test and set than packed bits.
-  std::vector<std::uint8_t> visited(kScreenPixels, 0);
-  auto open = [&](int px, int py) {
-    const std::size_t i = Index(px, py);
-    return visited[i] == 0 && pixels_[i] != border;
-  };
   std::array<std::uint8_t, kScreenWidth> paint_row{};
-  paint_row.fill(paint);
-  std::vector<Point> seeds{{start_x, start_y}};
-  while (!seeds.empty()) {
-    const Point seed = seeds.back();
-    seeds.pop_back();
-    if (!open(seed.x, seed.y)) continue;
-    int left = seed.x;
-    int right = seed.x;
-    while (left > clip_.x1 && open(left - 1, seed.y)) --left;
-    while (right < clip_.x2 && open(right + 1, seed.y)) ++right;
-    const std::size_t first = Index(left, seed.y);
-    const auto count = static_cast<std::size_t>(right - left + 1);
-    std::fill_n(visited.begin() + static_cast<std::ptrdiff_t>(first), count, std::uint8_t{1});
-    frames_.WriteRun(pixels_, first, count, paint_row.data(), PutAction::Pset, Shown::Always);
-    for (const int row : {seed.y - 1, seed.y + 1}) {
+  paint_row.fill(ColourIndex(paint_colour));
+  StartFill();
+
+  const std::uint8_t* start_row = &pixels_[Index(0, start_y)];
+  fill_runs_.push_back({.left = PreviousBorder(start_row, clip_.x1, start_x - 1, border) + 1,
+                        .right = NextBorder(start_row, start_x + 1, clip_.x2, border) - 1,
+                        .y = start_y});
+  while (!fill_runs_.empty()) {
+    const FillRun run = fill_runs_.back();
+    fill_runs_.pop_back();
+    std::uint8_t& mark = fill_marks_[Index(run.left, run.y)];
+    if (mark == fill_number_) continue;  // found twice, and filled already
+    mark = fill_number_;
+    frames_.WriteRun(pixels_, Index(run.left, run.y), static_cast<std::size_t>(run.right - run.left + 1),
+                     paint_row.data(), PutAction::Pset, Shown::Always);
+    for (const int row : {run.y - 1, run.y + 1}) {
       if (row < clip_.y1 || row > clip_.y2) continue;
-      bool in_run = false;
-      for (int px = left; px <= right; ++px) {
-        const bool here = open(px, row);
-        if (here && !in_run) seeds.push_back({px, row});
-        in_run = here;
+      if (row == run.parent_y) {
+        // The run this one was found beside lies filled there: only what reaches past it can be new.
+        if (run.left < run.parent_left) FindRuns(run, row, run.left, run.parent_left - 1, border);
+        if (run.right > run.parent_right) FindRuns(run, row, run.parent_right + 1, run.right, border);
+      } else {
+        FindRuns(run, row, run.left, run.right, border);
       }
     }
+  }
+}
+
+void Screen::StartFill() {
+  fill_runs_.clear();
+  if (++fill_number_ == 0) {
+    // Every number has marked runs since the marks were last cleared.
+    fill_marks_.fill(0);
+    fill_number_ = 1;
+  }
+}
+
+// Adds the runs of row y that reach into columns first_x..last_x and are not filled yet, each as far as its
+// stretch goes: one that begins at first_x may reach further left, one that ends at last_x further right.
+void Screen::FindRuns(const FillRun& beside, int y, int first_x, int last_x, std::uint8_t border) {
+  const std::uint8_t* row = &pixels_[Index(0, y)];
+  int x = NextOpen(row, first_x, last_x, border);
+  while (x <= last_x) {
+    const int left = x == first_x ? PreviousBorder(row, clip_.x1, x - 1, border) + 1 : x;
+    const int end = NextBorder(row, x + 1, last_x, border);
+    const int right = end > last_x ? NextBorder(row, last_x + 1, clip_.x2, border) - 1 : end - 1;
+    if (fill_marks_[Index(left, y)] != fill_number_) {
+      fill_runs_.push_back({.left = left,
+                            .right = right,
+                            .y = y,
+                            .parent_left = beside.left,
+                            .parent_right = beside.right,
+                            .parent_y = beside.y});
+    }
+    if (end > last_x) return;
+    x = NextOpen(row, end + 1, last_x, border);
   }
 }
 
@@ -314,6 +380,11 @@ void Screen::CaptureBlock(int x1, int y1, int x2, int y2, std::span<std::uint8_t
 
   WriteImageBlockHeader(buffer, w, h);
   std::uint8_t* out = buffer.data() + kImageBlockHeaderBytes;
+  if (x1 == 0 && x2 == kScreenWidth - 1 && y1 >= 0 && y2 < kScreenHeight) {
+    // Whole rows lie end to end on the screen as in the block: one copy (the view switch's most common).
+    std::memcpy(out, &pixels_[Index(0, y1)], static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    return;
+  }
   // The part of each row that lies on the screen is copied; the rest is 0.
   const int first_x = std::clamp(x1, 0, kScreenWidth);
   const int end_x = std::clamp(x2 + 1, 0, kScreenWidth);
@@ -341,14 +412,12 @@ void Screen::PasteBlock(double x, double y, std::span<const std::uint8_t> buffer
   // Only the bottom-right corner is tested; rows and columns above or left of the clip are skipped.
   const int first_column = std::max(0, clip_.x1 - left);
   const int first_row = std::max(0, clip_.y1 - top);
-  const auto count = static_cast<std::size_t>(block->width - first_column);
-  for (int row = first_row; row < block->height; ++row) {
-    const std::uint8_t* source =
-        &block->pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(block->width) +
-                       static_cast<std::size_t>(first_column)];
-    frames_.WriteRun(pixels_, Index(left + first_column, top + row), count, source, action,
-                     Shown::WhereDiffering);
-  }
+  const auto width = static_cast<std::size_t>(block->width);
+  const std::uint8_t* source =
+      &block->pixels[static_cast<std::size_t>(first_row) * width + static_cast<std::size_t>(first_column)];
+  frames_.WriteRows(pixels_, Index(left + first_column, top + first_row), width - first_column,
+                    static_cast<std::size_t>(block->height - first_row), source, width, action,
+                    Shown::WhereDiffering);
 }
 
 void Screen::ClearScreen() {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "format/pal_format.h"
 #include "platform/frame_bookkeeping.h"
@@ -98,11 +99,29 @@ class Screen {
   void ClippedPixel(int x, int y, int colour);
   void SetEntry(std::size_t index, Rgb6 colour);
 
+  // A run of the flood fill's area on row y, found beside the run (parent_left..parent_right) on row
+  // parent_y, which is filled already; parent_y is off the screen for the first run.
+  struct FillRun {
+    int left = 0;
+    int right = 0;
+    int y = 0;
+    int parent_left = 0;
+    int parent_right = 0;
+    int parent_y = -1;
+  };
+  void StartFill();
+  void FindRuns(const FillRun& beside, int y, int first_x, int last_x, std::uint8_t border);
+
   ScreenPixels pixels_{};
   FrameBookkeeping frames_{};
   std::array<Rgb6, 256> palette_{};
   ClipRect clip_{};
   bool graphics_mode_ = false;
+  // The flood fill's own memory, kept from one fill to the next so that a fill allocates and clears
+  // nothing: the number of the fill at the left end of each run it filled, and the runs still to fill.
+  ScreenPixels fill_marks_{};
+  std::uint8_t fill_number_ = 0;
+  std::vector<FillRun> fill_runs_;
 };
 
 }  // namespace tintor

@@ -812,5 +812,132 @@ TEST_F(DosFilesTest, AScratchFileIsDeletedWhenItCanBeAndNothingIsSaidWhenItCanno
   EXPECT_EQ(*report, "NFULL.BSV:1 ");
 }
 
+// A scratch file is held open from its first save, and anything done to it or to its directory behind the
+// program's back must be met as the program would meet it looking the name up afresh: a view switch saves
+// NFULL.BSV, then loads FULL.BSV, then saves it, then loads it again. Each row tells what was done after
+// the first saves, the errors of those four steps, and what FULL.BSV holds at the end.
+TEST_F(DosFilesTest, AScratchFileChangedBehindTheProgramsBackIsMetAsAnyOtherFile) {
+  const bool root = ::geteuid() == 0;  // whom permissions do not stop
+  const BlockBuffer first = PatternedBuffer(1);
+  const BlockBuffer other = PatternedBuffer(2);
+  const BlockBuffer second = PatternedBuffer(3);
+  const Bytes other_file = BsvFile(64004, Bytes(other.begin(), other.end()));
+  BlockBuffer first_hundred{};
+  std::copy(first.begin(), first.begin() + 100, first_hundred.begin());
+  struct Change {
+    const char* what;
+    std::function<void(const fs::path& dir)> done;
+    std::string errors;
+    // What the first load finds; nothing when it fails.
+    std::optional<BlockBuffer> loaded;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [](const fs::path&) {}, "0 0 0 0", first},
+      {"deleted", [](const fs::path& dir) { fs::remove(dir / "FULL.BSV"); }, "0 53 0 0", std::nullopt},
+      {"renamed away", [](const fs::path& dir) { fs::rename(dir / "FULL.BSV", dir / "AWAY.BSV"); },
+       "0 53 0 0", std::nullopt},
+      {"replaced by another picture",
+       [&](const fs::path& dir) {
+         WriteHostFile(dir / "NEW", other_file);
+         fs::rename(dir / "NEW", dir / "FULL.BSV");
+       },
+       "0 0 0 0", other},
+      {"written anew in place of the deleted one",
+       [&](const fs::path& dir) {
+         fs::remove(dir / "FULL.BSV");
+         WriteHostFile(dir / "FULL.BSV", other_file);
+       },
+       "0 0 0 0", other},
+      {"rewritten in place by another program, its header saying 100 bytes",
+       [](const fs::path& dir) {
+         std::fstream file(dir / "FULL.BSV", std::ios::binary | std::ios::in | std::ios::out);
+         file.seekp(5);
+         file.put(100).put(0);
+       },
+       "0 0 0 0", first_hundred},
+      {"made longer by another program",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "FULL.BSV", std::ios::binary | std::ios::app) << "more";
+       },
+       "0 0 0 0", first},
+      {"replaced by a directory",
+       [](const fs::path& dir) {
+         fs::remove(dir / "FULL.BSV");
+         fs::create_directory(dir / "FULL.BSV");
+       },
+       "0 75 75 75", std::nullopt},
+      {"made unreadable", [](const fs::path& dir) { fs::permissions(dir / "FULL.BSV", fs::perms::none); },
+       root ? "0 0 0 0" : "0 75 0 75", root ? std::optional(first) : std::nullopt},
+      {"its directory renamed", [](const fs::path& dir) { fs::rename(dir, dir.string() + "-moved"); },
+       "76 76 76 76", std::nullopt},
+      {"a directory above it renamed",
+       [](const fs::path& dir) { fs::rename(dir.parent_path(), dir.parent_path().string() + "-moved"); },
+       "76 76 76 76", std::nullopt},
+  };
+  for (const Change& change : changes) {
+    const fs::path above = dir_ / "above";
+    const fs::path dir = above / "work";
+    fs::create_directories(dir);
+    DosFiles files(dir);
+    files.SaveImageFile("FULL.BSV", first, kBlockBufferBytes, FileKind::Scratch);
+    files.SaveImageFile("NFULL.BSV", first, kBlockBufferBytes, FileKind::Scratch);
+    change.done(dir);
+    BlockBuffer loaded{};
+    BlockBuffer reloaded{};
+    std::string errors;
+    for (const std::function<void()>& step : std::vector<std::function<void()>>{
+             [&] { files.SaveImageFile("NFULL.BSV", second, kBlockBufferBytes, FileKind::Scratch); },
+             [&] { files.LoadImageFile("FULL.BSV", loaded); },
+             [&] { files.SaveImageFile("FULL.BSV", second, kBlockBufferBytes, FileKind::Scratch); },
+             [&] { files.LoadImageFile("FULL.BSV", reloaded); },
+         }) {
+      errors += (errors.empty() ? "" : " ") + std::to_string(ErrorOf(step));
+    }
+    EXPECT_EQ(errors, change.errors) << change.what;
+    if (change.loaded) {
+      EXPECT_EQ(loaded, *change.loaded) << change.what;
+    }
+    if (change.errors.ends_with(" 0 0")) {
+      EXPECT_EQ(reloaded, second) << change.what;
+      EXPECT_EQ(ReadHostFile(dir / "FULL.BSV").size(), 64011U) << change.what;
+    }
+    if (fs::exists(dir / "AWAY.BSV")) {
+      const Bytes away = ReadHostFile(dir / "AWAY.BSV");
+      EXPECT_TRUE(away.size() == 64011 && std::equal(first.begin(), first.end(), away.begin() + 7))
+          << change.what << ": the file renamed away is not written any more";
+    }
+    std::error_code ignored;
+    fs::permissions(dir / "FULL.BSV", fs::perms::owner_all, ignored);
+    for (const fs::path& left : {dir_ / "above-moved", above}) fs::remove_all(left, ignored);
+  }
+}
+
+// Holding scratch files open keeps no descriptor of a deleted file, nor any after the end.
+TEST_F(DosFilesTest, NoDescriptorOutlivesItsFile) {
+  const auto descriptors = [] {
+    std::vector<std::string> targets;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      targets.push_back(fs::read_symlink(entry.path(), error).string());
+    }
+    return targets;
+  };
+  const std::vector<std::string> before = descriptors();
+  {
+    DosFiles files(dir_);
+    const BlockBuffer buffer = PatternedBuffer(1);
+    for (const char* name : {"FULL.BSV", "NOTFULL.BSV", "OOPS.BSV"}) {
+      files.SaveImageFile(name, buffer, kBlockBufferBytes, FileKind::Scratch);
+      files.SaveImageFile(name, buffer, kBlockBufferBytes, FileKind::Scratch);
+    }
+    files.DeleteScratchFile("FULL.BSV");
+    files.DeleteFile("NOTFULL.BSV");
+    for (const std::string& target : descriptors()) {
+      EXPECT_EQ(target.find("(deleted)"), std::string::npos) << target;
+    }
+  }
+  EXPECT_EQ(descriptors().size(), before.size());
+}
+
 }  // namespace
 }  // namespace tintor

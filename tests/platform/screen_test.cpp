@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <random>
 #include <set>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -526,6 +529,123 @@ TEST_F(ScreenTest, FloodFillFromOutsideTheClipOrOnTheBorderChangesNothing) {
   screen.FloodFill(100, 60, 9, 15);
   screen.FloodFill(100, 60, 9, 271);  // border colours act by their low bits too
   EXPECT_EQ(Snapshot(), before);
+}
+
+// The plain fill the screen's own must agree with: pixel by pixel through a queue, every pixel that is not
+// the border colour, inside the clip and 4-connected to the start, set as a figure sets it.
+void SimpleFill(Screen& screen, int start_x, int start_y, std::uint8_t paint, std::uint8_t border) {
+  const ClipRect clip = screen.Clip();
+  if (!clip.Contains(start_x, start_y) || screen.Pixel(start_x, start_y) == border) return;
+  std::vector<bool> reached(kScreenPixels, false);
+  std::vector<std::pair<int, int>> area;
+  std::deque<std::pair<int, int>> next{{start_x, start_y}};
+  reached[static_cast<std::size_t>(start_y * kScreenWidth + start_x)] = true;
+  while (!next.empty()) {
+    const auto [x, y] = next.front();
+    next.pop_front();
+    area.emplace_back(x, y);
+    for (const auto& [nx, ny] :
+         {std::pair{x - 1, y}, std::pair{x + 1, y}, std::pair{x, y - 1}, std::pair{x, y + 1}}) {
+      if (!clip.Contains(nx, ny) || screen.Pixel(nx, ny) == border) continue;
+      const auto i = static_cast<std::size_t>(ny * kScreenWidth + nx);
+      if (reached[i]) continue;
+      reached[i] = true;
+      next.emplace_back(nx, ny);
+    }
+  }
+  for (const auto& [x, y] : area) screen.WritePixel(x, y, paint);
+}
+
+// Pictures a fill meets: speckles of the border colour from sparse to dense, walls, boxes and ovals that
+// make rooms and mazes, over a few colours among which the paint colour often is.
+std::vector<std::uint8_t> RandomPicture(std::mt19937& random, std::uint8_t border, std::uint8_t paint) {
+  const std::array<std::uint8_t, 4> colours{0, paint, static_cast<std::uint8_t>(border ^ 1), 200};
+  std::uniform_int_distribution<int> colour(0, 3);
+  Screen picture;
+  picture.EnterGraphicsScreen();
+  const int background = colour(random);
+  picture.FillBox(0, 0, 319, 199, colours[static_cast<std::size_t>(background)]);
+  const int density = std::uniform_int_distribution<int>(0, 60)(random);
+  std::uniform_int_distribution<int> percent(0, 99);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (percent(random) < density / 4)
+        picture.WritePixel(x, y, colours[static_cast<std::size_t>(colour(random))]);
+      if (percent(random) < density / 3) picture.WritePixel(x, y, border);
+    }
+  }
+  std::uniform_int_distribution<int> across(-20, 339);
+  std::uniform_int_distribution<int> down(-20, 219);
+  const int figures = std::uniform_int_distribution<int>(0, 40)(random);
+  for (int k = 0; k < figures; ++k) {
+    switch (k % 3) {
+      case 0:
+        picture.DrawLine(across(random), down(random), across(random), down(random), border);
+        break;
+      case 1:
+        picture.DrawBox(across(random), down(random), across(random), down(random), border);
+        break;
+      default:
+        picture.DrawEllipse(across(random), down(random), std::uniform_int_distribution<int>(2, 90)(random),
+                            border, std::uniform_real_distribution<double>(0.2, 3.0)(random));
+    }
+  }
+  return {picture.Pixels().begin(), picture.Pixels().end()};
+}
+
+void ShowPicture(Screen& screen, const std::vector<std::uint8_t>& picture, const ClipRect& clip) {
+  screen.ClearClip();
+  for (int y = 0; y < kScreenHeight; ++y) {
+    screen.WriteRun(0, y,
+                    std::span(picture).subspan(static_cast<std::size_t>(y * kScreenWidth), kScreenWidth));
+  }
+  screen.BeginFrame();
+  screen.DrawnSinceInputCall();
+  screen.SetClip(clip.x1, clip.y1, clip.x2, clip.y2);
+}
+
+// Many random pictures, clips, start points and colours: the fill gives the plain fill's pixels, the same
+// shown image and the same word on what was drawn. One screen fills them all, so the fill's own memory is
+// carried from each fill to the next, across every wrap of its fill numbers.
+TEST(FloodFill, AgreesWithTheSimpleFillOnRandomPictures) {
+  std::mt19937 random(20240611);
+  Screen fast;
+  Screen simple;
+  fast.EnterGraphicsScreen();
+  simple.EnterGraphicsScreen();
+  std::uniform_int_distribution<int> any_colour(0, 255);
+  for (int picture_number = 0; picture_number < 300; ++picture_number) {
+    const auto border = static_cast<std::uint8_t>(any_colour(random));
+    const auto paint = static_cast<std::uint8_t>(random() % 4 == 0 ? border : any_colour(random));
+    const std::vector<std::uint8_t> picture = RandomPicture(random, border, paint);
+    ClipRect clip{};
+    if (random() % 2 == 0) {
+      std::uniform_int_distribution<int> across(0, kScreenWidth - 1);
+      std::uniform_int_distribution<int> down(0, kScreenHeight - 1);
+      clip = ClipRect{across(random), down(random), across(random), down(random)};
+      if (clip.x1 > clip.x2) std::swap(clip.x1, clip.x2);
+      if (clip.y1 > clip.y2) std::swap(clip.y1, clip.y2);
+    }
+    ShowPicture(fast, picture, clip);
+    ShowPicture(simple, picture, clip);
+    // Fills one after another on the same picture, from the clip's corner and from anywhere (inside the
+    // clip or not, on the border colour or not).
+    for (int fill = 0; fill < 3; ++fill) {
+      const int x = fill == 0 ? clip.x1 : std::uniform_int_distribution<int>(0, kScreenWidth - 1)(random);
+      const int y = fill == 0 ? clip.y1 : std::uniform_int_distribution<int>(0, kScreenHeight - 1)(random);
+      const auto colour = static_cast<std::uint8_t>(fill == 1 ? paint : any_colour(random));
+      fast.FloodFill(x, y, colour, border);
+      SimpleFill(simple, x, y, colour, border);
+      const std::string what = "picture " + std::to_string(picture_number) + ", fill " +
+                               std::to_string(fill) + " at " + std::to_string(x) + "," + std::to_string(y);
+      ASSERT_TRUE(std::equal(fast.Pixels().begin(), fast.Pixels().end(), simple.Pixels().begin())) << what;
+      ASSERT_TRUE(
+          std::equal(fast.ShownPixels().begin(), fast.ShownPixels().end(), simple.ShownPixels().begin()))
+          << what;
+      ASSERT_EQ(fast.ChangedSinceFrameStart(), simple.ChangedSinceFrameStart()) << what;
+      ASSERT_EQ(fast.DrawnSinceInputCall(), simple.DrawnSinceInputCall()) << what;
+    }
+  }
 }
 
 // ---- display model ----
