@@ -73,11 +73,7 @@ TEST(BlockToolsPointerBalance, ASessionThroughTheThreeTools) {
   session.Rest(3);
   session.Run();
 
-  EXPECT_EQ(session.unbalanced_polls(), 0);
-  EXPECT_GT(session.main_loop_polls(), 15);
-  EXPECT_EQ(session.editor().ViewFlag, View::Windowed);
-  EXPECT_EQ(session.screen().Clip().x1, 0);
-  EXPECT_TRUE(session.mouse().Visible());
+  ExpectBalancedBackInTheMainLoop(session, 15);
   EXPECT_FALSE(session.FileExists("ZOOM.BSV"));
   EXPECT_EQ(session.PromptRow(24).find("Error"), std::string::npos);
 }

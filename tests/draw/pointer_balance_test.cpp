@@ -76,12 +76,7 @@ TEST(PointerBalance, ASessionThroughEveryDrawingTool) {
   session.Rest(3);
   session.Run();
 
-  EXPECT_EQ(session.unbalanced_polls(), 0);
-  EXPECT_GT(session.main_loop_polls(), 15);
-  EXPECT_EQ(session.editor().ViewFlag, View::Windowed);
-  EXPECT_EQ(session.screen().Clip().x1, 0);
-  EXPECT_EQ(session.screen().Clip().y1, 0);
-  EXPECT_TRUE(session.mouse().Visible());
+  ExpectBalancedBackInTheMainLoop(session, 15);
 }
 
 // Every tool on the panel, found by its cell, so a tool put in a cell joins the probe by itself.

@@ -1,5 +1,7 @@
 #include "tests/support/editor_session.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -98,6 +100,15 @@ std::vector<std::uint8_t> EditorSession::FileBytes(std::string_view name) const 
 void EditorSession::WriteFile(std::string_view name, const std::vector<std::uint8_t>& bytes) const {
   std::ofstream out(dir_ / std::string(name), std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void ExpectBalancedBackInTheMainLoop(EditorSession& session, int fewest_polls) {
+  EXPECT_EQ(session.unbalanced_polls(), 0);
+  EXPECT_GT(session.main_loop_polls(), fewest_polls);
+  EXPECT_EQ(session.editor().ViewFlag, View::Windowed);
+  EXPECT_EQ(session.screen().Clip().x1, 0);
+  EXPECT_EQ(session.screen().Clip().y1, 0);
+  EXPECT_TRUE(session.mouse().Visible());
 }
 
 }  // namespace tintor::testing

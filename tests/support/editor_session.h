@@ -63,4 +63,9 @@ class EditorSession {
   int main_loop_polls_ = 0;
 };
 
+// After a long session through many tools: the pointer was shown exactly once at every one of more than
+// `fewest_polls` polls of the main loop, and the session ends there as the main loop expects it, in the
+// windowed view with no clip and the pointer visible.
+void ExpectBalancedBackInTheMainLoop(EditorSession& session, int fewest_polls);
+
 }  // namespace tintor::testing
