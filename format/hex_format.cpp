@@ -12,20 +12,13 @@ namespace {
 constexpr std::size_t kDigits = 6;
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::optional<Rgb8> ColourOf(std::string_view line) {
   if (line.starts_with('#')) line.remove_prefix(1);
   if (line.size() != kDigits) return std::nullopt;
   std::uint8_t levels[3] = {};
   for (std::size_t i = 0; i < 3; ++i) {
-    const int high = HexValue(line[2 * i]);
-    const int low = HexValue(line[2 * i + 1]);
+    const int high = HexDigitValue(line[2 * i]);
+    const int low = HexDigitValue(line[2 * i + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     levels[i] = static_cast<std::uint8_t>(high * 16 + low);
   }

@@ -19,6 +19,9 @@ std::vector<std::string_view> TextLines(std::span<const std::uint8_t> bytes);
 // The line split at blanks and tabs.
 std::vector<std::string_view> Words(std::string_view line);
 
+// The value of a hexadecimal digit (either case), or -1.
+int HexDigitValue(char c);
+
 // A whole decimal number 0..max, or nothing.
 std::optional<int> DecimalNumber(std::string_view word, int max);
 

@@ -11,6 +11,8 @@
 #include <utility>
 #include <variant>
 
+#include "format/text_lines.h"
+
 namespace tintor {
 
 namespace {
@@ -57,13 +59,6 @@ Words SplitWords(std::string_view text) {
     text.remove_prefix(end);
   }
   return words;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // Reads the parts of one line. A part it cannot read notes the line's error (the first one counts) and
@@ -141,8 +136,8 @@ class LineReader {
       case '\\':
         return '\\';
       case 'x': {
-        const int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
-        const int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+        const int high = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
         if (high < 0 || low < 0) {
           Fail("\\x needs two hexadecimal digits");
           return std::nullopt;
