@@ -9,15 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_replacement.h"
+#include "platform/held_files.h"
 #include "platform/text_area.h"
 
 namespace tintor {
-
-// Scratch files are rewritten at every view switch; the user's files are what the user came for.
-// A user file is synced before it replaces the old one, and a read-only one is refused (75) as DOS refused
-// it; a scratch file of the same length is overwritten in place (its blocks are allocated already, so a
-// full disk cannot cut it short), and it is held open from its first save on (below).
-enum class FileKind { User, Scratch };
 
 // How a name finds its file. Dos: the program's own names, as DOS showed them (below). AsGiven: a path from
 // a command line, used exactly as it stands (relative to the directory, or absolute), case and all.
@@ -37,17 +33,11 @@ enum class FileNames { Dos, AsGiven };
 // file keeps its permissions.
 // At most one file is open at a time; opening another abandons the one still open (after an error).
 //
-// A scratch file saved under a plain name (no directory in it) is held open once saved, so that each later
-// save or load of it is one system call for the header and the data together, and one to learn what changed
-// behind the program's back: the system tells of every entry of the directory created, deleted, renamed
-// over or away, given other permissions or owner, or written and closed by another program, and of the
-// directory or one above it moved or deleted. A held file whose name was touched so is dropped before its
-// next use, which then looks the name up as for any other file and meets what that finds (the same error at
-// the same step); when the directory or its path changed, or changes were lost, nothing is held any more.
-// A delete or rename through these services, and any error met through a held descriptor, drop it too.
-// Files are held only where a failed write is reported at the write itself (local file systems): elsewhere a
-// close after each save may report what the write did not. Not seen: a file system mounted over the path,
-// and a held file made longer by truncate() on its name alone (its next save leaves the added bytes).
+// A scratch file saved under a plain name (no directory in it) is held open once saved (see held_files.h),
+// where the system can tell of every change made to its name behind the program's back. Not seen: a file
+// system mounted over the path, and a held file made longer by truncate() on its name alone (its next save
+// leaves the added bytes). A delete or rename through these services, and any error met through a held
+// descriptor, drop it.
 class DosFiles {
  public:
   explicit DosFiles(std::filesystem::path directory, FileNames names = FileNames::Dos);
@@ -107,30 +97,16 @@ class DosFiles {
 
  private:
   struct OpenFile;
-  struct HeldFile;
-  class NameWatch;
   std::optional<std::filesystem::path> Find(std::string_view name) const;
   enum class OpenMode { Records, Bytes };
   void OpenForReading(std::string_view name, OpenMode mode, std::size_t readable_bytes);
-
   void SaveScratchFile(std::string_view name, std::span<const std::span<const std::uint8_t>> pieces,
                        std::size_t length);
-  bool LoadHeldFile(HeldFile& held, std::span<std::uint8_t> buffer);
-  HeldFile* Held(std::string_view name);
-  void Hold(std::string_view name, const std::filesystem::path& path, std::size_t length);
-  void TakeChanges();
-  [[noreturn]] void DropAndThrow(HeldFile& held, int errno_value);
-  void Drop(const HeldFile& held);
-  void Drop(const std::filesystem::path& path);
 
   std::filesystem::path directory_;
   FileNames names_ = FileNames::Dos;
   std::unique_ptr<OpenFile> open_;
-  // The scratch files held open, a few at most, and what tells of changes to their names; no file is held
-  // once that could not be had or has lost track.
-  std::vector<HeldFile> held_;
-  std::unique_ptr<NameWatch> watch_;
-  bool holding_ = true;
+  HeldScratchFiles held_{directory_};
   // The bytes of an image file on their way to the caller's buffer.
   std::vector<std::uint8_t> image_bytes_;
 };

@@ -742,16 +742,25 @@ TEST_F(DosFilesTest, ASaveKilledAtAnyStepLeavesTheOldFileAndNothingElse) {
   struct KillPoint {
     const char* step;
     std::vector<long> system_calls;
-    // Killed between naming the complete file and renaming it, a save leaves it under its temporary name
-    // for the next start to remove.
+    // Killed once the file has its temporary name and before the rename, a save leaves it under that name
+    // for the next start to remove. With unnamed files it gets the name only when complete; on the plain
+    // path it has it from the start.
     std::size_t temporaries_left;
   };
+#ifdef TINTOR_PLAIN_FILE_PARTS
+  const std::vector<KillPoint> points = {
+      {"writing", {SYS_pwritev, SYS_pwritev2}, 1},
+      {"syncing", {SYS_fsync, SYS_fdatasync}, 1},
+      {"renaming it over the old one", testing::RenameCalls(), 1},
+  };
+#else
   const std::vector<KillPoint> points = {
       {"writing", {SYS_pwritev, SYS_pwritev2}, 0},
       {"syncing", {SYS_fsync, SYS_fdatasync}, 0},
       {"naming the complete file", {SYS_linkat}, 0},
       {"renaming it over the old one", testing::RenameCalls(), 1},
   };
+#endif
   const BlockBuffer picture = PatternedBuffer(5);
   for (const KillPoint& point : points) {
     for (const std::string& name : Listing(dir_)) fs::remove(dir_ / name);

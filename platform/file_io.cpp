@@ -1,0 +1,150 @@
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include "platform/basic_error.h"
+#include "platform/dos_names.h"
+#include "platform/file_parts.h"
+
+namespace tintor {
+
+namespace {
+
+// The pieces that hold bytes, as the vectors of one system call.
+template <typename Byte>
+std::vector<iovec> IoVectors(std::span<const std::span<Byte>> pieces) {
+  std::vector<iovec> vectors;
+  for (const std::span<Byte> piece : pieces) {
+    if (!piece.empty()) vectors.push_back(iovec{const_cast<std::uint8_t*>(piece.data()), piece.size()});
+  }
+  return vectors;
+}
+
+// Passes `done` bytes of the vectors from `first` on, after a call that moved only some of them; returns
+// the first vector with bytes left.
+std::size_t Advance(std::vector<iovec>& vectors, std::size_t first, std::size_t done) {
+  while (first < vectors.size() && done >= vectors[first].iov_len) done -= vectors[first++].iov_len;
+  if (first < vectors.size()) {
+    vectors[first].iov_base = static_cast<std::uint8_t*>(vectors[first].iov_base) + done;
+    vectors[first].iov_len -= done;
+  }
+  return first;
+}
+
+}  // namespace
+
+Descriptor::~Descriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+int Descriptor::Close() {
+  const int result = ::close(std::exchange(fd_, -1));
+  return result == 0 ? 0 : errno;
+}
+
+int WriteAll(int fd, std::span<const std::span<const std::uint8_t>> pieces, off_t offset) {
+  std::vector<iovec> vectors = IoVectors(pieces);
+  std::size_t first = 0;
+  while (first < vectors.size()) {
+    const ssize_t written = ::pwritev(fd, &vectors[first], static_cast<int>(vectors.size() - first), offset);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return ENOSPC;
+    offset += written;
+    first = Advance(vectors, first, static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+ssize_t ReadUpTo(int fd, std::span<std::uint8_t> destination) {
+  std::size_t total = 0;
+  while (total < destination.size()) {
+    const ssize_t got = ::read(fd, destination.data() + total, destination.size() - total);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -errno;
+    }
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(total);
+}
+
+ssize_t ReadAllAt(int fd, std::span<const std::span<std::uint8_t>> pieces, off_t offset) {
+  std::vector<iovec> vectors = IoVectors(pieces);
+  std::size_t total = 0;
+  std::size_t first = 0;
+  while (first < vectors.size()) {
+    const ssize_t got = ::preadv(fd, &vectors[first], static_cast<int>(vectors.size() - first),
+                                 offset + static_cast<off_t>(total));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -errno;
+    }
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+    first = Advance(vectors, first, static_cast<std::size_t>(got));
+  }
+  return static_cast<ssize_t>(total);
+}
+
+int CopyRange(int source, int destination, off_t from, off_t to) {
+  off_t in = from;
+  off_t out = from;
+  if (const int failure = CopyInKernel(source, in, destination, out, to)) return failure;
+  std::array<std::uint8_t, 65536> chunk{};
+  while (in < to) {
+    const std::size_t wanted = std::min<std::size_t>(chunk.size(), static_cast<std::size_t>(to - in));
+    const ssize_t got = ::pread(source, chunk.data(), wanted, in);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    const std::array<std::span<const std::uint8_t>, 1> piece{
+        std::span<const std::uint8_t>(chunk).first(static_cast<std::size_t>(got))};
+    if (const int failure = WriteAll(destination, piece, out)) return failure;
+    in += got;
+    out += got;
+  }
+  return 0;
+}
+
+std::optional<ReadableFile> OpenExisting(const std::filesystem::path& path) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    const int failure = errno;
+    if (failure == ENOENT && IsDirectory(path.parent_path())) return std::nullopt;
+    ThrowFor(failure, path, Missing::FileNotFound);
+  }
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) ThrowFor(errno, path, Missing::FileNotFound);
+  if (!S_ISREG(status.st_mode)) throw BasicError{error::kPathFileAccessError};
+  return ReadableFile{std::move(fd), static_cast<std::uint64_t>(status.st_size)};
+}
+
+std::vector<std::uint8_t> ReadFirstBytes(const ReadableFile& file, std::size_t limit,
+                                         const std::filesystem::path& path) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.length, limit)));
+  const ssize_t got = ReadUpTo(file.fd.get(), bytes);
+  if (got < 0) ThrowFor(static_cast<int>(-got), path, Missing::FileNotFound);
+  bytes.resize(static_cast<std::size_t>(got));
+  return bytes;
+}
+
+}  // namespace tintor

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_io.h"
+
+namespace tintor {
+
+// The pieces of the file layer that only some systems have, chosen when the program is built: linux/ on
+// Linux, plain/ where the system lacks them (the browser's file system). Without them the file layer takes
+// its plain path: temporaries with names, copies through a buffer, and no scratch file held open.
+
+// An unnamed file open for reading and writing in the directory, which gets a name only once complete, so
+// that a crash while it is written leaves nothing behind. No file and no failure where the system has no
+// unnamed files; no file and the errno where making one failed.
+struct UnnamedFile {
+  std::optional<Descriptor> file;
+  int failure = 0;
+};
+UnnamedFile OpenUnnamedFile(const std::filesystem::path& directory);
+// Gives the unnamed file a name in its directory: 0, or the errno (EEXIST when the name is taken).
+int NameUnnamedFile(int fd, const std::filesystem::path& name);
+
+// Copies what it can of the bytes [in, to) of one file to the same place in another in the kernel,
+// advancing both offsets: 0 when done or when the rest must go through a buffer, else the errno.
+int CopyInKernel(int source, off_t& in, int destination, off_t& out, off_t to);
+
+// Whether the file system of the open file reports a failed write at the write itself, as local ones do.
+// A network file system may report a full disk only when the file is closed, so a file there is closed
+// after every save.
+bool ReportsFailuresAtTheWrite(int fd);
+
+// Tells of every change to the names in a directory that files held open are found by, as the system makes
+// it: an entry created, deleted, renamed over or away, given other permissions or owner, or written by
+// another program; and the directory, or one on its path, moved or deleted. Reading what changed is one
+// system call when nothing did, against a look-up of the path.
+class NameWatch {
+ public:
+  struct Changes {
+    // Entries of the directory, by name.
+    std::vector<std::string> names;
+    // The directory, or the path to it (or changes were lost): nothing found by it is known any more.
+    bool path = false;
+  };
+
+  // Nothing where no file is to be held: on a file system that may report a failed write only at the
+  // close, when the path is not the directory's own (relative, or through a link: the directories watched
+  // would not be the ones the path goes through), or when the system gives no watch.
+  static std::unique_ptr<NameWatch> Start(const std::filesystem::path& directory);
+
+  virtual ~NameWatch() = default;
+  // What changed since the last call.
+  virtual Changes Read() = 0;
+};
+
+}  // namespace tintor

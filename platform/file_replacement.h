@@ -1,0 +1,80 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "platform/file_io.h"
+
+namespace tintor {
+
+// Scratch files are rewritten at every view switch; the user's files are what the user came for.
+// A user file is synced before it replaces the old one, and a read-only one is refused (75) as DOS refused
+// it; a scratch file of the same length is overwritten in place (its blocks are allocated already, so a
+// full disk cannot cut it short).
+enum class FileKind { User, Scratch };
+
+enum class Durability { Synced, PageCache };
+
+// A file being written beside the file it will replace, and put in its place by Commit. Where the file
+// system allows it the file has no name until it is complete, so a crash while it is written leaves
+// nothing behind; it is then linked under a temporary name and renamed over the old file at once. Where
+// it does not, the file is written under a hidden temporary name from the start. Removed unless committed.
+// The permissions of the file it replaces are kept.
+class Replacement {
+ public:
+  Replacement(std::filesystem::path target, FileKind kind);
+  ~Replacement();
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  // Appends the pieces.
+  void Write(std::span<const std::span<const std::uint8_t>> pieces);
+  // Appends the bytes of another file from the offset where this one ends up to `end`.
+  void CopyRest(int source, off_t end);
+  // Puts the complete file in the place of the old one.
+  void Commit(Durability durability);
+
+ private:
+  [[noreturn]] void Fail(int errno_value) const;
+  void OpenNamed();
+  void LinkUnderTemporaryName();
+
+  std::filesystem::path target_;
+  mode_t mode_ = 0;
+  Descriptor fd_;
+  off_t size_ = 0;
+  // The name the file has while it is not yet in its place; empty while it has none.
+  std::string temporary_;
+};
+
+// Writes the pieces as the whole new content of the target, through a Replacement.
+void ReplaceFile(const std::filesystem::path& target, std::span<const std::span<const std::uint8_t>> pieces,
+                 FileKind kind, Durability durability);
+
+// A scratch file that is already there with the same length: its blocks are allocated, so writing over
+// them in place cannot run out of space, and it costs a tenth of a new file. False when the file is not
+// such a file (then it is written anew).
+bool OverwriteInPlace(const std::filesystem::path& target,
+                      std::span<const std::span<const std::uint8_t>> pieces, std::size_t total_bytes);
+
+// The permissions the file that replaces `target` gets: those of the file it replaces, or those of a newly
+// created file. What stands there must be a regular file, and for a user file one that may be written.
+mode_t ModeForReplacing(const std::filesystem::path& target, FileKind kind);
+
+// Puts a copy of the file in the target's place, for a rename the file system cannot do in one step.
+void CopyOver(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Makes a rename in the directory durable. The rename has happened whatever this reports, so a failure
+// here is not the save's failure.
+void SyncDirectory(const std::filesystem::path& directory);
+
+// Removes the hidden temporary files that a save cut short by a crash left in the directory: only the
+// program's own (its name pattern, a regular file of this user) and only stale ones, so that a save
+// another program has under way in the same directory is never touched.
+void RemoveStaleTemporaries(const std::filesystem::path& directory);
+
+}  // namespace tintor

@@ -1,0 +1,29 @@
+// The file layer on a system with none of the pieces Linux has: every file is written under a temporary
+// name and renamed, copied through a buffer, and opened, used and closed for each operation.
+#include "platform/file_parts.h"
+
+#include <cerrno>
+
+namespace tintor {
+
+UnnamedFile OpenUnnamedFile(const std::filesystem::path& /*directory*/) {
+  return {};
+}
+
+int NameUnnamedFile(int /*fd*/, const std::filesystem::path& /*name*/) {
+  return EOPNOTSUPP;  // there are no unnamed files to name
+}
+
+int CopyInKernel(int /*source*/, off_t& /*in*/, int /*destination*/, off_t& /*out*/, off_t /*to*/) {
+  return 0;
+}
+
+bool ReportsFailuresAtTheWrite(int /*fd*/) {
+  return false;
+}
+
+std::unique_ptr<NameWatch> NameWatch::Start(const std::filesystem::path& /*directory*/) {
+  return nullptr;
+}
+
+}  // namespace tintor
