@@ -92,7 +92,8 @@ std::string ReadSessionScriptFile(const std::filesystem::path& path, std::size_t
   const std::string too_large = "is larger than " + SizeText(limit_bytes);
   if (static_cast<std::uintmax_t>(status.st_size) > limit_bytes) throw ScriptError(path, too_large);
 
-  // One byte more than the file's size, so that the read which finds its end finds room.
+  // One byte more than the file's size, so that the read which finds its end finds room; a file that grows
+  // meanwhile is read on, up to a byte past the limit, which refuses it.
   std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
   std::size_t length = 0;
   for (;;) {
@@ -108,7 +109,6 @@ std::string ReadSessionScriptFile(const std::filesystem::path& path, std::size_t
       throw ScriptError(path, "cannot be read: " + Reason(errno));
     }
   }
-  if (length > limit_bytes) throw ScriptError(path, too_large);
   text.resize(length);
   return text;
 }

@@ -16,6 +16,7 @@
 
 #include "platform/basic_error.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/session_files.h"
 #include "platform/screen.h"
 #include "platform/text_area.h"
 #include "tests/support/child_process.h"
@@ -192,6 +193,20 @@ TEST_F(ScriptFiles, WhatIsNotARegularFileOfAtMost64MiBIsRefusedAtOnce) {
   EXPECT_NE(at_limit.find("line 1: unknown command"), std::string::npos) << at_limit.substr(0, 100);
   std::ofstream(dir_ / "good.txt") << "keys a\nmouse 0 0 0\n";
   EXPECT_EQ(LoadMessage(dir_ / "good.txt"), "read");
+}
+
+// A file may hold more than its size says (procfs reports 0 for its files): it is read on to its end, and
+// refused once it passes the limit.
+TEST(SessionScriptFileText, AFileLargerThanItsSizeIsReadOnToTheLimit) {
+  const std::string maps = ReadSessionScriptFile("/proc/self/maps", std::size_t{1} << 20);
+  EXPECT_GT(maps.size(), 200U);
+  EXPECT_EQ(maps.back(), '\n');
+  try {
+    ReadSessionScriptFile("/proc/self/maps", 100);
+    ADD_FAILURE() << "read past the limit";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_NE(std::string(error.what()).find("is larger than 100 bytes"), std::string::npos) << error.what();
+  }
 }
 
 TEST(SessionBuilder, ClickPressesThenReleasesInPlace) {
