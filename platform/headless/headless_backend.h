@@ -18,6 +18,12 @@ namespace tintor {
 // The clock starts at the script's clock and advances one millisecond a tick. Each tick is also one frame
 // of the display: a shot shows what was drawn during the tick before it. File names in the script are
 // relative to `directory`.
+//
+// An output step that cannot be carried out (its file a FIFO, or not writable) ends the session as a quit
+// line does, so that the exit sequence runs, and the failure is thrown as std::runtime_error once the exit
+// sequence has left the graphics screen (at once when the step comes before the graphics screen, at the
+// welcome, when nothing has been written yet). SIGINT or SIGTERM while a step waits to write ends the
+// session the same way, with nothing to report.
 class HeadlessBackend : public Backend {
  public:
   HeadlessBackend(SessionScript script, std::filesystem::path directory);
@@ -27,6 +33,7 @@ class HeadlessBackend : public Backend {
   RawMouse ReadMouse() override;
   std::string ReadKey() override;
   double TimeOfDay() override;
+  void ModeChanged() override;
 
   long long TicksUsed() const { return ticks_used_; }
 
@@ -35,6 +42,7 @@ class HeadlessBackend : public Backend {
   void ThrowIfExitAsked() const;
   void MoveOn();
   void CarryOut(const ScriptStep& step);
+  void CarryOutStep(const ScriptStep& step);
   bool DrawnSinceInputCall();
   void UseTick();
   double Seconds() const;
@@ -51,6 +59,7 @@ class HeadlessBackend : public Backend {
   LastCall last_call_ = LastCall::None;
   long long ticks_used_ = 0;
   bool quit_ = false;
+  std::string output_failure_;  // why an output step ended the session, until it is reported
   Screenshots screenshots_{directory_};
 };
 
