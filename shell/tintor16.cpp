@@ -23,9 +23,13 @@ namespace {
 
 using namespace tintor;
 
-std::unique_ptr<Backend> OpenBackend(const std::filesystem::path& directory) {
-  if (const char* session = std::getenv("TINTOR_SESSION"); session != nullptr && *session != '\0') {
-    return std::make_unique<HeadlessBackend>(LoadSessionScript(session), directory);
+// The session's backend, when a script drives the program, is also asked how the session ended.
+std::unique_ptr<Backend> OpenBackend(const std::filesystem::path& directory,
+                                     const HeadlessBackend*& session) {
+  if (const char* script = std::getenv("TINTOR_SESSION"); script != nullptr && *script != '\0') {
+    auto headless = std::make_unique<HeadlessBackend>(LoadSessionScript(script), directory);
+    session = headless.get();
+    return headless;
   }
   std::string why;
   std::unique_ptr<Backend> window = OpenSdlBackend(why);
@@ -54,7 +58,8 @@ void CopyInstalledStartupFiles(const std::filesystem::path& directory) {
 int RunProgram() {
   const std::filesystem::path directory = std::filesystem::current_path();
   CopyInstalledStartupFiles(directory);
-  std::unique_ptr<Backend> backend = OpenBackend(directory);
+  const HeadlessBackend* session = nullptr;
+  std::unique_ptr<Backend> backend = OpenBackend(directory, session);
   if (!backend) return EXIT_FAILURE;
   InstallExitSignals();
   Program program(std::move(backend), directory);
@@ -62,6 +67,10 @@ int RunProgram() {
     RunTintor(program.editor());
   } catch (const SessionEnded&) {
     // The script ran out: the session ends where the program stands.
+  }
+  if (session != nullptr && !session->OutputFailure().empty()) {
+    std::fprintf(stderr, "tintor: %s\n", session->OutputFailure().c_str());
+    return EXIT_FAILURE;
   }
   return EXIT_SUCCESS;
 }

@@ -120,14 +120,6 @@ void HeadlessBackend::MoveOn() {
   }
 }
 
-void HeadlessBackend::ModeChanged() {
-  // The exit sequence has left the graphics screen: the program has ended in order, and the failure that
-  // ended it is reported now.
-  if (!output_failure_.empty() && display_.screen != nullptr && !display_.screen->InGraphicsMode()) {
-    throw std::runtime_error(std::exchange(output_failure_, {}));
-  }
-}
-
 void HeadlessBackend::CarryOut(const ScriptStep& step) {
   try {
     CarryOutStep(step);

@@ -20,10 +20,9 @@ namespace tintor {
 // relative to `directory`.
 //
 // An output step that cannot be carried out (its file a FIFO, or not writable) ends the session as a quit
-// line does, so that the exit sequence runs, and the failure is thrown as std::runtime_error once the exit
-// sequence has left the graphics screen (at once when the step comes before the graphics screen, at the
-// welcome, when nothing has been written yet). SIGINT or SIGTERM while a step waits to write ends the
-// session the same way, with nothing to report.
+// line does, so that the exit sequence runs, and OutputFailure() then tells why (at the welcome, before
+// anything has been written, the failure is thrown at once as std::runtime_error). SIGINT or SIGTERM while
+// a step waits to write ends the session the same way, with nothing to report.
 class HeadlessBackend : public Backend {
  public:
   HeadlessBackend(SessionScript script, std::filesystem::path directory);
@@ -33,9 +32,10 @@ class HeadlessBackend : public Backend {
   RawMouse ReadMouse() override;
   std::string ReadKey() override;
   double TimeOfDay() override;
-  void ModeChanged() override;
 
   long long TicksUsed() const { return ticks_used_; }
+  // Why an output step ended the session; empty when none did.
+  const std::string& OutputFailure() const { return output_failure_; }
 
  private:
   enum class LastCall { None, Mouse, Key };
@@ -59,7 +59,7 @@ class HeadlessBackend : public Backend {
   LastCall last_call_ = LastCall::None;
   long long ticks_used_ = 0;
   bool quit_ = false;
-  std::string output_failure_;  // why an output step ended the session, until it is reported
+  std::string output_failure_;
   Screenshots screenshots_{directory_};
 };
 

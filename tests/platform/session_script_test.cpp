@@ -474,7 +474,7 @@ TEST_F(HeadlessFiles, ShotShowsWhatTheLastTickDrewWithThePointer) {
 // An output step that cannot be carried out ends the session as a quit line does, so that the exit
 // sequence runs; the failure is thrown once that has left the graphics screen, and the script goes no
 // further.
-TEST_F(HeadlessFiles, AnOutputStepThatCannotBeCarriedOutEndsTheSessionAndIsToldAfterTheExit) {
+TEST_F(HeadlessFiles, AnOutputStepThatCannotBeCarriedOutEndsTheSessionAndTellsWhy) {
   ASSERT_EQ(::mkfifo((dir_ / "PIPE").c_str(), 0644), 0);
   // A reader holds the FIFO open, so that a program that wrote to it would not wait.
   const int reader = ::open((dir_ / "PIPE").c_str(), O_RDONLY | O_NONBLOCK);
@@ -498,14 +498,8 @@ TEST_F(HeadlessFiles, AnOutputStepThatCannotBeCarriedOutEndsTheSessionAndIsToldA
     backend.ReadMouse();
     EXPECT_THROW(backend.ReadMouse(), ExitRequested) << c.what;
     EXPECT_THROW(backend.ReadKey(), ExitRequested) << c.what;
-    backend.ModeChanged();  // a mode change on the graphics screen reports nothing yet
+    EXPECT_NE(backend.OutputFailure().find(c.message), std::string::npos) << backend.OutputFailure();
     screen_.LeaveGraphicsScreen();
-    try {
-      backend.ModeChanged();
-      ADD_FAILURE() << c.what << ": nothing reported";
-    } catch (const std::runtime_error& failure) {
-      EXPECT_NE(std::string(failure.what()).find(c.message), std::string::npos) << failure.what();
-    }
   }
   std::array<char, 16> got{};
   EXPECT_LE(::read(reader, got.data(), got.size()), 0) << "nothing written to the FIFO";
