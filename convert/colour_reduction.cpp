@@ -1,6 +1,7 @@
 #include "convert/colour_reduction.h"
 
 #include <libimagequant.h>
+#include <omp.h>
 
 #include <memory>
 #include <optional>
@@ -16,6 +17,23 @@ namespace {
 constexpr int kDisplayLostBits = 2;
 constexpr float kFullDithering = 1.0F;
 
+// libimagequant works on libgomp's threads, which spin while they wait for work (libgomp reads how long from
+// its environment as the program loads, too early for the program to change it). They pay only from about
+// two megapixels up: below that one thread takes about as long, at a fraction of the CPU.
+constexpr std::size_t kThreadedPixels = 2'000'000;
+
+// The threads that the parallel work started on this thread gets, while this lives.
+class OpenMpThreads {
+ public:
+  explicit OpenMpThreads(int count) { omp_set_num_threads(count); }
+  ~OpenMpThreads() { omp_set_num_threads(before_); }
+  OpenMpThreads(const OpenMpThreads&) = delete;
+  OpenMpThreads& operator=(const OpenMpThreads&) = delete;
+
+ private:
+  int before_ = omp_get_max_threads();
+};
+
 template <typename T, void (*Destroy)(T*)>
 struct Releaser {
   void operator()(T* object) const { Destroy(object); }
@@ -29,6 +47,7 @@ void Check(liq_error error) {
 }
 
 Picture WithQuantizedColours(const Picture& picture, Dither dither) {
+  const OpenMpThreads threads(picture.Pixels() < kThreadedPixels ? 1 : omp_get_max_threads());
   std::vector<std::uint8_t> rgba;
   rgba.reserve(picture.Pixels() * 4);
   for (const Rgb8& colour : picture.colours)
