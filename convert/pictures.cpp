@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "convert/file_problem.h"
+#include "format/bsv_format.h"
 #include "format/giflib_reader.h"
 #include "format/image_block.h"
 #include "format/png_format.h"
@@ -17,14 +18,12 @@ namespace {
 constexpr std::size_t kMaxPictureFileBytes = std::size_t{256} << 20;
 
 Picture ReadBsvPicture(DosFiles& files, const std::string& name, const ColourList& palette) {
-  std::vector<std::uint8_t> buffer(kBlockBufferBytes);
-  files.LoadImageFile(name, buffer);
-  const std::optional<ImageBlock> block = ReadImageBlock(buffer);
-  if (!block) throw FormatError{"holds no picture block (a width of 1 to 320 and a height of 1 to 200)"};
-  Picture picture{block->width,
-                  block->height,
+  const std::vector<std::uint8_t> bytes = files.ReadFileBytes(name, kBsvHeaderBytes + kBlockBufferBytes);
+  const ImageBlock block = DecodeBsvBlock(bytes);
+  Picture picture{block.width,
+                  block.height,
                   palette,
-                  std::vector<std::uint8_t>(block->pixels.begin(), block->pixels.end()),
+                  std::vector<std::uint8_t>(block.pixels.begin(), block.pixels.end()),
                   {}};
   GiveEveryIndexAColour(picture);
   return picture;

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -347,6 +349,14 @@ TEST(Convert, RefusesBadUsageWithTwoAndBadInputWithOne) {
   run.Write("BAD.PAL", Bytes{64, 0, 0, 0});
   run.Write("SHORT.BSV", Bytes(kFourByTwoBsv.begin(), kFourByTwoBsv.end() - 1));
   run.Write("NOBLOCK.BSV", Bytes{0xFD, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0});
+  Bytes no_marker = kFourByTwoBsv;
+  no_marker[0] = 0x00;  // what a BSAVE writes first is 0xFD
+  run.Write("NOMARK.BSV", no_marker);
+  Bytes short_length = kFourByTwoBsv;
+  short_length[5] = 10;  // the block's 4 header bytes and 8 pixels need 12
+  run.Write("SHORTLEN.BSV", short_length);
+  run.Write("EMPTY.PAL", "");
+  run.Write("TINY.PAL", Bytes{63, 63});
   run.Write("a file", "");
   const Failure failures[] = {
       {{}, 2, "give one input file and one output file"},
@@ -373,6 +383,16 @@ TEST(Convert, RefusesBadUsageWithTwoAndBadInputWithOne) {
       {{"PIC.BSV", "out.png", "--palette", "BAD.PAL"}, 1, "BAD.PAL: entry 0"},
       {{"SHORT.BSV", "out.png"}, 1, "SHORT.BSV: the file is shorter than its header says"},
       {{"NOBLOCK.BSV", "out.png"}, 1, "NOBLOCK.BSV: holds no picture block"},
+      {{"NOMARK.BSV", "out.png"}, 1, "NOMARK.BSV: no BSV file: its first byte is 0x00, not 0xFD\n"},
+      {{"SHORTLEN.BSV", "out.png"},
+       1,
+       "SHORTLEN.BSV: its header says 10 data bytes, fewer than its block of 4 x 2 pixels takes (12)\n"},
+      {{"EMPTY.PAL", "out.gpl"}, 1, "EMPTY.PAL: the file is empty: no palette\n"},
+      {{"PIC.BSV", "out.png", "--palette", "EMPTY.PAL"}, 1, "EMPTY.PAL: the file is empty: no palette\n"},
+      {{"pic.png", "OUT.BSV", "--map", "EMPTY.PAL"}, 1, "EMPTY.PAL: the file is empty: no palette\n"},
+      {{"TINY.PAL", "out.gpl"},
+       1,
+       "TINY.PAL: the file is 2 bytes long, too short for a palette (an entry takes 4)\n"},
       {{"pic.png", "a file/OUT.BSV"}, 1, "a file/OUT.BSV: the path does not exist"},
       {{".", "OUT.BSV"}, 2, "the extension names no file"},
       {{"pic.png", "no such folder/OUT.BSV"}, 1, "no such folder/OUT.BSV: the path does not exist"},
@@ -388,7 +408,8 @@ TEST(Convert, RefusesBadUsageWithTwoAndBadInputWithOne) {
       EXPECT_NE(result.err.find("Try 'tintor-convert --help'."), std::string::npos) << what;
     }
   }
-  EXPECT_EQ(run.Listing(), (std::vector<std::string>{"BAD.PAL", "NOBLOCK.BSV", "PIC.BSV", "SHORT.BSV",
+  EXPECT_EQ(run.Listing(), (std::vector<std::string>{"BAD.PAL", "EMPTY.PAL", "NOBLOCK.BSV", "NOMARK.BSV",
+                                                     "PIC.BSV", "SHORT.BSV", "SHORTLEN.BSV", "TINY.PAL",
                                                      "a file", "bad.gpl", "broken.png", "ok.hex", "pic.png"}))
       << "no refusal leaves a file behind";
 }
