@@ -1,6 +1,8 @@
 #include "convert/conversion.h"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "convert/file_problem.h"
 #include "convert/palettes.h"
@@ -130,10 +132,22 @@ void ConvertPicture(const Options& options, const Plan& plan, DosFiles& files) {
   }
 }
 
+// A save cut short by a kill leaves its temporary file beside the output it was to replace: each output's
+// directory is cleared of the stale ones, as the editor clears its own at start-up.
+void RemoveStaleTemporariesBeside(const Options& options, const Plan& plan, const DosFiles& files) {
+  std::vector<std::string> outputs = {options.output};
+  if (options.palette && IsPicture(plan.input) && !plan.palette_is_read) outputs.push_back(*options.palette);
+  for (const std::string& output : outputs) {
+    DosFiles(files.Directory() / std::filesystem::path(output).parent_path(), FileNames::AsGiven)
+        .RemoveStaleTemporaries();
+  }
+}
+
 }  // namespace
 
 void Convert(const Options& options, DosFiles& files) {
   const Plan plan = PlanFor(options);
+  RemoveStaleTemporariesBeside(options, plan, files);
   if (IsPicture(plan.input)) {
     ConvertPicture(options, plan, files);
     return;

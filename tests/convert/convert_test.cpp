@@ -423,6 +423,25 @@ TEST(Convert, AFailedConversionLeavesTheOldOutputAsItWas) {
   EXPECT_EQ(run.Listing(), (std::vector<std::string>{"OUT.BSV", "broken.gif"}));
 }
 
+// A save cut short by a kill leaves its hidden temporary file beside the output; a later run removes the
+// stale ones from each output's directory, and never a fresh one, which may be another save's under way.
+TEST(Convert, RemovesStaleTemporariesBesideEachOutput) {
+  ConverterRun run;
+  run.Write("pic.png", PngFile({PNG_COLOR_TYPE_GRAY, 8, 2, 1, false, {0, 255}, {}, {}}));
+  const auto two_minutes_ago = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+  for (const std::string folder : {"pictures", "palettes"}) {
+    std::filesystem::create_directory(run.dir() / folder);
+    run.Write(folder + "/.tintor-Stale1", "cut short");
+    std::filesystem::last_write_time(run.dir() / folder / ".tintor-Stale1", two_minutes_ago);
+    run.Write(folder + "/.tintor-Fresh1", "under way");
+  }
+  ASSERT_EQ(run.Run({"pic.png", "pictures/PIC.BSV", "--palette", "palettes/PIC.PAL"}).status, 0);
+  for (const std::string folder : {"pictures", "palettes"}) {
+    EXPECT_FALSE(run.Exists(folder + "/.tintor-Stale1")) << folder;
+    EXPECT_TRUE(run.Exists(folder + "/.tintor-Fresh1")) << folder;
+  }
+}
+
 // On a disk too small for the new file (a private 32 KiB tmpfs), the old one stays whole and no part of the
 // new one is left.
 TEST(Convert, AFullDiskLeavesTheOldOutputWhole) {
