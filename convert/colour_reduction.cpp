@@ -4,7 +4,6 @@
 #include <omp.h>
 
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -46,7 +45,9 @@ void Check(liq_error error) {
   if (error != LIQ_OK) throw std::runtime_error("libimagequant failed (error " + std::to_string(error) + ")");
 }
 
-Picture WithQuantizedColours(const Picture& picture, Dither dither) {
+}  // namespace
+
+Picture ReduceColours(const Picture& picture, Dither dither) {
   const OpenMpThreads threads(picture.Pixels() < kThreadedPixels ? 1 : omp_get_max_threads());
   std::vector<std::uint8_t> rgba;
   rgba.reserve(picture.Pixels() * 4);
@@ -69,14 +70,6 @@ Picture WithQuantizedColours(const Picture& picture, Dither dither) {
     indexed.palette.push_back({palette->entries[i].r, palette->entries[i].g, palette->entries[i].b});
   }
   return indexed;
-}
-
-}  // namespace
-
-Picture ReduceColours(const Picture& picture, Dither dither) {
-  if (picture.Indexed()) return picture;
-  if (std::optional<Picture> exact = WithItsOwnColours(picture)) return std::move(*exact);
-  return WithQuantizedColours(picture, dither);
 }
 
 }  // namespace tintor

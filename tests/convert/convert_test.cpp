@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "data/default_palette.h"
+#include "format/pal_format.h"
 #include "tests/support/converter_run.h"
 #include "tests/support/image_files.h"
 
@@ -271,6 +273,142 @@ TEST(Convert, APictureLargerThanABlockIsRefusedOrCropped) {
             std::string::npos);
 }
 
+// A true-colour picture of noise, every pixel's colour its own: it hardly compresses.
+PngFixture NoisePng(int width, int height) {
+  PngFixture fixture{PNG_COLOR_TYPE_RGB, 8, width, height, false, {}, {}, {}};
+  std::uint32_t state = 11;
+  for (int i = 0; i < width * height * 3; ++i) {
+    state = state * 1103515245U + 12345U;
+    fixture.samples.push_back(static_cast<std::uint16_t>(state >> 24));
+  }
+  return fixture;
+}
+
+Bytes FirstHalf(const Bytes& file) {
+  return {file.begin(), file.begin() + static_cast<std::ptrdiff_t>(file.size() / 2)};
+}
+
+struct SizeCase {
+  std::vector<std::string> arguments;
+  int status;
+  const char* err;  // all of standard error
+};
+
+// The size of what is kept is judged from the header, before any pixel is decoded: files whose second half
+// is missing are refused for their size, and a crop of their first rows is read. The limit on the pixels
+// read applies to what the crop keeps.
+TEST(Convert, JudgesTheSizeOfWhatIsKeptBeforeDecodingIt) {
+  ConverterRun run;
+  const Bytes png = PngFile(NoisePng(400, 250));
+  const GifFixture gif = NoiseGif(false, 400, 250);
+  run.Write("whole.png", png);
+  run.Write("cut.png", FirstHalf(png));
+  run.Write("cut.gif", FirstHalf(GifFile(gif)));
+  ColourList greys;
+  for (int i = 0; i < 8; ++i) greys.push_back({static_cast<std::uint8_t>(i * 36), 0, 0});
+  run.Write("huge.gif",
+            GifFile({false, 65535, 65535, 0, greys, {{0, 0, 2, 2, false, {}, {1, 2, 3, 4}, -1}}}));
+  const SizeCase cases[] = {
+      {{"cut.png", "OUT.BSV"},
+       1,
+       "tintor-convert: cut.png: the picture is 400 x 250 pixels: a BSV block holds at most 320 x 200; pick "
+       "a "
+       "part with --crop X,Y,W,H\n"},
+      {{"cut.gif", "OUT.MRG"},
+       1,
+       "tintor-convert: cut.gif: the picture is 400 x 250 pixels: the screen of MRG statements holds at most "
+       "320 x 200; pick a part with --crop X,Y,W,H\n"},
+      {{"cut.gif", "OUT.BSV", "--crop", "0,0,321,20"},
+       1,
+       "tintor-convert: cut.gif: the crop 0,0,321,20 keeps 321 x 20 pixels: a BSV block holds at most 320 x "
+       "200\n"},
+      {{"cut.png", "top.png", "--crop", "40,0,320,20"}, 0, ""},
+      {{"whole.png", "whole-top.png", "--crop", "40,0,320,20"}, 0, ""},
+      {{"cut.gif", "TOP.BSV", "--crop", "40,0,320,20", "--palette", "TOP.PAL"}, 0, ""},
+      {{"huge.gif", "CORNER.BSV", "--crop", "0,0,2,2", "--palette", "CORNER.PAL"}, 0, ""},
+      {{"huge.gif", "huge.png"},
+       1,
+       "tintor-convert: huge.gif: the picture is 65535 x 65535 pixels, more than the 33,554,432 the "
+       "converter "
+       "reads at once; pick a part with --crop X,Y,W,H\n"},
+      {{"huge.gif", "strip.png", "--crop", "0,0,65535,1000"},
+       1,
+       "tintor-convert: huge.gif: the crop 0,0,65535,1000 keeps 65535 x 1000 pixels, more than the "
+       "33,554,432 "
+       "the converter reads at once\n"},
+  };
+  for (const SizeCase& c : cases) {
+    const ConverterResult result = run.Run(c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.arguments[0] << " " << c.arguments[1];
+    EXPECT_EQ(result.err, c.err) << c.arguments[0] << " " << c.arguments[1];
+  }
+  EXPECT_EQ(run.Read("top.png"), run.Read("whole-top.png"));
+  const std::vector<std::uint8_t> top = BlockPixels(run.Read("TOP.BSV"));
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      ASSERT_EQ(top[static_cast<std::size_t>(y * 320 + x)],
+                gif.frames[0].indices[static_cast<std::size_t>(y * 400 + x + 40)])
+          << x << "," << y;
+    }
+  }
+  EXPECT_EQ(BlockPixels(run.Read("CORNER.BSV")), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+  EXPECT_FALSE(run.Exists("huge.png"));
+}
+
+struct PaletteCase {
+  std::vector<std::string> arguments;
+  const char* warning;  // all of standard error
+};
+
+// A BSV block or MRG statements hold colour indices alone: a picture whose palette they leave out is told of,
+// on standard error, with --palette named, and the conversion is done all the same.
+TEST(Convert, WarnsWhenABlockOrStatementsLeaveOutThePaletteTheirIndicesNeed) {
+  ConverterRun run;
+  PngFixture photo{PNG_COLOR_TYPE_RGB, 8, 32, 16, false, {}, {}, {}};  // 512 colours
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      for (const int level : {x * 8, y * 16, (x + y) * 4})
+        photo.samples.push_back(static_cast<std::uint16_t>(level));
+    }
+  }
+  run.Write("photo.png", PngFile(photo));
+  run.Write("few.png", PngFile({PNG_COLOR_TYPE_RGB, 8, 2, 1, false, {200, 10, 10, 10, 200, 10}, {}, {}}));
+  ColourList own(16);
+  own[3] = {250, 100, 0};
+  run.Write("sprite.png", PngFile({PNG_COLOR_TYPE_PALETTE, 4, 4, 1, false, {0, 3, 3, 0}, own, {}}));
+  const ColourList vga = ColoursOfTable(DefaultPalette());
+  run.Write(
+      "vga.png",
+      PngFile({PNG_COLOR_TYPE_PALETTE, 4, 4, 1, false, {0, 1, 14, 15}, {vga.begin(), vga.begin() + 16}, {}}));
+  run.Write("two.hex", "000000\nffffff\n");
+  run.Write("PIC.BSV", kFourByTwoBsv);
+  const std::string reduced =
+      "photo.png has more than 256 colours; they were reduced to 256 whose palette is not written: give "
+      "--palette FILE to write it, or --map FILE to draw in a palette of yours\n";
+  const std::string own_colours =
+      " are not those of the VGA default palette, and its palette is not written: give --palette FILE to "
+      "write "
+      "it\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"photo.png", "PHOTO.BSV"}, "tintor-convert: PHOTO.BSV: warning: " + reduced},
+      {{"photo.png", "PHOTO.MRG", "--dither"}, "tintor-convert: PHOTO.MRG: warning: " + reduced},
+      {{"few.png", "FEW.BSV"}, "tintor-convert: FEW.BSV: warning: the colours of few.png" + own_colours},
+      {{"sprite.png", "SPRITE.MRG"},
+       "tintor-convert: SPRITE.MRG: warning: the colours of sprite.png" + own_colours},
+      {{"photo.png", "PHOTO.BSV", "--palette", "PHOTO.PAL"}, ""},
+      {{"photo.png", "PHOTO.BSV", "--map", "two.hex"}, ""},
+      {{"photo.png", "photo-256.png"}, ""},
+      {{"vga.png", "VGA.BSV"}, ""},
+      {{"PIC.BSV", "COPY.MRG"}, ""},
+  };
+  for (const auto& [arguments, warning] : cases) {
+    const ConverterResult result = run.Run(arguments);
+    EXPECT_EQ(result.status, 0) << arguments[0] << " " << arguments[1];
+    EXPECT_EQ(result.err, warning) << arguments[0] << " " << arguments[1];
+    EXPECT_TRUE(run.Exists(arguments[1])) << arguments[1];
+  }
+}
+
 // The nearest colour of the palette, the first of equals: (100, 0, 0) is as near black as (200, 0, 0).
 TEST(Convert, MapDrawsThePictureInTheNearestColoursOfAPalette) {
   ConverterRun run;
@@ -329,6 +467,7 @@ TEST(Convert, HelpShowsTheUsageAndExamples) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: tintor-convert [OPTIONS] IN OUT\n", 0), 0U);
   EXPECT_NE(help.out.find("Examples:"), std::string::npos);
+  EXPECT_NE(help.out.find("laid over black"), std::string::npos) << "what becomes of transparent pixels";
   EXPECT_TRUE(help.err.empty());
   EXPECT_TRUE(run.Listing().empty());
 }
