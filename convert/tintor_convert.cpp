@@ -26,7 +26,9 @@ int Run(const std::vector<std::string_view>& arguments) {
       return EXIT_SUCCESS;
     }
     DosFiles files(std::filesystem::current_path(), FileNames::AsGiven);
-    Convert(options, files);
+    for (const Warning& warning : Convert(options, files)) {
+      std::fprintf(stderr, "tintor-convert: %s: warning: %s\n", warning.file.c_str(), warning.text.c_str());
+    }
     return EXIT_SUCCESS;
   } catch (const UsageError& error) {
     std::fprintf(stderr, "tintor-convert: %s\nTry 'tintor-convert --help'.\n", error.message.c_str());
