@@ -7,7 +7,6 @@
 #include "colour/colour_selector.h"
 #include "colour/palette_files.h"
 #include "editor/prompts.h"
-#include "editor/scratch_files.h"
 
 namespace tintor {
 
@@ -123,7 +122,7 @@ bool OnSwatch(double px, int py) {
 void Close(Editor& editor, const Components& c, int buttons) {
   const int index = editor.CurrentColour;
   if (buttons == 2) {
-    const std::int32_t value = ReadPaletteEntry(editor, kDefaultPaletteFile, index);
+    const std::int32_t value = DefaultPaletteEntry(editor, index);
     editor.screen().SetPaletteEntry(index, value);
     editor.PaletteTable[static_cast<std::size_t>(index)] = value;
   } else if (buttons == 1) {

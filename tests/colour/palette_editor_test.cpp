@@ -1,6 +1,8 @@
 // The palette editor: opened by a right click on a colour, closed on the swatch.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/support/editor_session.h"
 
 namespace tintor::testing {
@@ -89,6 +91,22 @@ TEST(PaletteEditor, RightCloseResetsFromTheDefaultPalette) {
   EXPECT_EQ(session.editor().PaletteTable[4], PackPalette(42, 0, 0));
   EXPECT_EQ(session.screen().PaletteEntry(4).red, 42);
   EXPECT_EQ(session.screen().PaletteEntry(4).blue, 0);
+}
+
+// A folder without DEFAULT.PAL starts in the VGA colours, and the reset gives those back; no DEFAULT.PAL is
+// made for it (an empty one would make every colour black at the next start).
+TEST(PaletteEditor, RightCloseWithoutADefaultPaletteGivesTheVgaColourBack) {
+  EditorSession session;
+  std::filesystem::remove(session.dir() / "DEFAULT.PAL");
+  session.Rest(2);
+  session.script().Click(160, 100);  // the click that ends the start-up's message
+  OpenOnColour4(session);
+  session.script().Click(kRedX, kDownY).Click(kBlueX, kUpY);
+  CloseOnSwatch(session, 2);
+  session.Run();
+  EXPECT_EQ(session.editor().PaletteTable[4], PackPalette(42, 0, 0));
+  EXPECT_EQ(session.screen().PaletteEntry(4).red, 42);
+  EXPECT_FALSE(session.FileExists("DEFAULT.PAL"));
 }
 
 TEST(PaletteEditor, MiddleCloseDiscardsTheEdit) {
