@@ -8,6 +8,7 @@
 #include "editor/prompts.h"
 #include "editor/scratch_files.h"
 #include "editor/view_toggle.h"
+#include "platform/basic_error.h"
 #include "platform/rounding.h"
 #include "tools/pointer_stand_in.h"
 #include "tools/tool_loop.h"
@@ -255,7 +256,14 @@ Next RunZoom(Editor& editor) {
       return Next::MainLoop;
     }
     last_round = SetUpEnlargement(editor, *region);
-    Edit(editor);
+    try {
+      Edit(editor);
+    } catch (const ExitRequested&) {
+      // Ended from outside while editing: the edit goes into the picture (and ZOOM.BSV away) first, so
+      // the exit finds the picture whole.
+      WriteBack(editor, *region);
+      throw;
+    }
     WriteBack(editor, *region);
   }
 }

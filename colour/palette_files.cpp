@@ -2,6 +2,7 @@
 
 #include "data/default_palette.h"
 #include "editor/prompts.h"
+#include "editor/saved_work.h"
 #include "editor/scratch_files.h"
 
 namespace tintor {
@@ -72,6 +73,7 @@ Next SavePalette(Editor& editor) {
     return Next::DrawTool;
   }
   WritePaletteFile(editor, PaletteFileName(answer), editor.PaletteTable);
+  NotePaletteOnDisk(editor);
   editor.ClearClip();
   return Next::MainLoop;
 }
@@ -99,6 +101,7 @@ Next LoadPalette(Editor& editor) {
   files.CloseFile();
   editor.screen().SetPalette(loaded);
   editor.PaletteTable = loaded;
+  NotePaletteOnDisk(editor);
   editor.ClearClip();
   editor.services.ClearPromptArea();
   return Next::MainLoop;
@@ -112,6 +115,7 @@ Next SaveGifPalette(Editor& editor) {
     return Next::DrawTool;
   }
   WritePaletteFile(editor, PaletteFileName(answer), editor.GifPalette);
+  if (editor.GifPalette == editor.PaletteTable) NotePaletteOnDisk(editor);
   editor.ShowPointer();
   editor.ClearClip();
   editor.services.ClearPromptArea();

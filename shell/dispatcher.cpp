@@ -19,6 +19,16 @@ Next Run(Editor& editor, Next next) {
   return MainLoopEntry(editor);
 }
 
+// A program ended from outside keeps the work the user has not saved. Nobody is left to tell of a file
+// that cannot be written: the exit goes on.
+void KeepWorkOnTheWayOut(Editor& editor) {
+  try {
+    KeepUnsavedWork(editor);
+  } catch (const BasicError&) {
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 // The main loop and the tools it starts, with every numbered error reported and the main loop resumed,
 // until the Exit cell or a request to exit has run the exit sequence.
 void RunEditor(Editor& editor) {
@@ -34,6 +44,8 @@ void RunEditor(Editor& editor) {
         next = Next::MainLoop;
       }
       if (next == Next::Exit) {
+        // The Exit cell is the user's own choice and keeps nothing.
+        if (exit_requested) KeepWorkOnTheWayOut(editor);
         ExitSequence(editor);
         return;
       }

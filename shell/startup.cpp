@@ -5,6 +5,7 @@
 #include "data/default_palette.h"
 #include "editor/pointer_shapes.h"
 #include "editor/prompts.h"
+#include "editor/saved_work.h"
 #include "editor/scratch_files.h"
 #include "editor/view_toggle.h"
 #include "platform/basic_error.h"
@@ -140,6 +141,9 @@ StartUpReport StartUp(Editor& editor) {
   editor.ShowPointer();
   const PointerWithHotSpot& crosshair = CrosshairPointer();
   editor.mouse.SetPointerShape(crosshair.hot_x_driver, crosshair.hot_y, crosshair.shape);
+  // The blank picture and the start-up colours are nothing to keep.
+  NotePictureOnDisk(editor);
+  NotePaletteOnDisk(editor);
   return {StartUpEnd::Started, palette_notice, {}};
 }
 
