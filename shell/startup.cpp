@@ -86,7 +86,8 @@ std::optional<StartUpReport> SaveStartUpScratch(Editor& editor, const char* name
     const std::string file = WithErrorNumber(std::string(name) + " can't be written", failure.number);
     if (in_the_way) {
       return CannotStart({file + ".", "TINTOR can't start without it."},
-                         file + " in " + folder + ": TINTOR keeps its scratch files under that name");
+                         file + " in " + folder +
+                             ": the name is TINTOR's own scratch file, and something else stands there");
     }
     return CannotStart({WithErrorNumber(std::string("Can't write ") + name, failure.number) + " in",
                         FolderForTheScreen(editor.files().Directory())},
