@@ -1,5 +1,8 @@
 #include "editor/saved_work.h"
 
+#include <algorithm>
+#include <span>
+
 #include "editor/scratch_files.h"
 #include "platform/basic_error.h"
 

@@ -1,5 +1,8 @@
 #include "shell/startup.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "colour/colour_selector.h"
 #include "colour/palette_files.h"
 #include "data/default_palette.h"
@@ -73,11 +76,17 @@ std::optional<StartUpNotice> ApplyDefaultPalette(Editor& editor) {
   return StartUpNotice{*problem, "The VGA colours are used instead."};
 }
 
-// Every view switch goes through the scratch files: an editor that cannot write them cannot work. One that
-// stands in the way (a directory, a FIFO) is named; one the folder cannot take names the folder.
+// Something other than a file under a scratch file's name: a directory, a FIFO, a link to nothing.
+bool StandsInTheWay(const DosFiles& files, const char* name) {
+  std::error_code error;
+  return files.Exists(name) && !std::filesystem::is_regular_file(files.Resolve(name), error);
+}
+
+// Every view switch goes through the scratch files: an editor that cannot write them cannot work. What
+// stands in the way of one is named; a folder that takes no file is named.
 std::optional<StartUpReport> SaveStartUpScratch(Editor& editor, const char* name, int x1, int y1, int x2,
                                                 int y2) {
-  const bool in_the_way = editor.files().Exists(name);
+  const bool in_the_way = StandsInTheWay(editor.files(), name);
   try {
     SaveScratch(editor, name, x1, y1, x2, y2);
     return std::nullopt;

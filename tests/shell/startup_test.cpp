@@ -311,7 +311,8 @@ TEST(StartUp, AFileTheEditorCannotWorkWithoutIsToldAndTheEditorEnds) {
   }
 }
 
-// A folder that takes no new file cannot hold the scratch files: the editor names the folder and ends.
+// A folder that takes no new file cannot hold the scratch files: the editor names the folder and ends. A
+// FULL.BSV an earlier run left there changes nothing of that.
 TEST(StartUp, AReadOnlyFolderIsToldAndTheEditorEnds) {
   EditorSession session;
   // The folder takes nothing, so the screen's text is kept beside the test's own files.
@@ -325,6 +326,7 @@ TEST(StartUp, AReadOnlyFolderIsToldAndTheEditorEnds) {
     MountPrivateDisk(session.dir(), "1m");
     for (const char* name : {"DEFAULT.PAL", "TOOLS.ICO"})
       std::filesystem::copy_file(std::filesystem::path(TINTOR_DATA_DIR) / name, session.dir() / name);
+    std::filesystem::copy_file(session.dir() / "TOOLS.ICO", session.dir() / "FULL.BSV");
     MakeDiskReadOnly(session.dir());
     session.Run();
     return session.StartUpFailure().value_or("started");
