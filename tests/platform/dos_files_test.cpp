@@ -900,7 +900,8 @@ TEST_F(DosFilesTest, AScratchFileChangedBehindTheProgramsBackIsMetAsAnyOtherFile
              [&] { files.SaveImageFile("FULL.BSV", second, kBlockBufferBytes, FileKind::Scratch); },
              [&] { files.LoadImageFile("FULL.BSV", reloaded); },
          }) {
-      errors += (errors.empty() ? "" : " ") + std::to_string(ErrorOf(step));
+      if (!errors.empty()) errors += ' ';
+      errors += std::to_string(ErrorOf(step));
     }
     EXPECT_EQ(errors, change.errors) << change.what;
     if (change.loaded) {

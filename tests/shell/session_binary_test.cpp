@@ -168,18 +168,20 @@ TEST_F(BinarySession, ADirectoryAsTheScriptIsAnError) {
 }
 
 // A FIFO under a name the editor reads, at start-up or when the user loads it: an ordinary open waits for
-// a writer that never comes. The editor refuses it (75) at once, and the session goes on to its exit.
+// a writer that never comes. The editor refuses it (75) at once and says so; the session goes on to its
+// exit, or, without the panel picture, the program ends at the message with a failure status.
 TEST_F(BinarySession, AFifoUnderANameItReadsIsRefusedAndNothingWaits) {
   struct Case {
     const char* fifo;
     const char* keys;  // typed after the welcome key: the Load command's answers
     const char* message;
+    int status;
   };
   const Case cases[] = {
-      {"DEFAULT.PAL", "", "Error Number 75 - Command Cancelled."},
-      {"TOOLS.ICO", "", "Error Number 75 - Command Cancelled."},
-      {"X.PAL", "px\\r", "Error Number 75 - Command Cancelled."},
-      {"X.BSV", "bx\\rnn", "Error Number 75 - Command Cancelled."},
+      {"DEFAULT.PAL", "", "DEFAULT.PAL can't be read (error 75).", 0},
+      {"TOOLS.ICO", "", "TOOLS.ICO can't be used (error 75).", 1},
+      {"X.PAL", "px\\r", "Error Number 75 - Command Cancelled.", 0},
+      {"X.BSV", "bx\\rnn", "Error Number 75 - Command Cancelled.", 0},
   };
   for (const Case& c : cases) {
     fs::remove(dir_ / c.fifo);
@@ -195,7 +197,10 @@ TEST_F(BinarySession, AFifoUnderANameItReadsIsRefusedAndNothingWaits) {
                              "mouse 320 100 0 2\n"
                              "mouse 18 9 1\n"  // Exit
                              "mouse 18 9 0 2\n";
-    EXPECT_EQ(Run(script), 0) << c.fifo;
+    EXPECT_EQ(Run(script), c.status) << c.fifo;
+    if (c.status != 0) {
+      EXPECT_NE(Output().find(std::string("tintor: ") + c.message), std::string::npos) << Output();
+    }
     std::ifstream text(dir_ / "PROMPT.TXT");
     const std::string shown{std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>()};
     EXPECT_NE(shown.find(c.message), std::string::npos) << c.fifo << ":\n" << shown;
