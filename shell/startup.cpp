@@ -1,11 +1,13 @@
 #include "shell/startup.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "colour/colour_selector.h"
 #include "colour/palette_files.h"
 #include "data/default_palette.h"
+#include "data/tool_panel.h"
 #include "editor/pointer_shapes.h"
 #include "editor/prompts.h"
 #include "editor/saved_work.h"
@@ -41,8 +43,9 @@ std::string FolderForTheScreen(const std::filesystem::path& folder) {
   return "..." + path.substr(path.size() - (kPromptColumns - 3));
 }
 
-StartUpReport CannotStart(StartUpNotice notice, std::string why) {
-  return {StartUpEnd::CannotStart, std::move(notice), std::move(why)};
+StartUpReport CannotStart(std::vector<StartUpNotice> notices, StartUpNotice notice, std::string why) {
+  notices.push_back(std::move(notice));
+  return {StartUpEnd::CannotStart, std::move(notices), std::move(why)};
 }
 
 void ResetMouse(Editor& editor) {
@@ -84,8 +87,8 @@ bool StandsInTheWay(const DosFiles& files, const char* name) {
 
 // Every view switch goes through the scratch files: an editor that cannot write them cannot work. What
 // stands in the way of one is named; a folder that takes no file is named.
-std::optional<StartUpReport> SaveStartUpScratch(Editor& editor, const char* name, int x1, int y1, int x2,
-                                                int y2) {
+std::optional<StartUpReport> SaveStartUpScratch(Editor& editor, const std::vector<StartUpNotice>& notices,
+                                                const char* name, int x1, int y1, int x2, int y2) {
   const bool in_the_way = StandsInTheWay(editor.files(), name);
   try {
     SaveScratch(editor, name, x1, y1, x2, y2);
@@ -94,11 +97,12 @@ std::optional<StartUpReport> SaveStartUpScratch(Editor& editor, const char* name
     const std::string folder = editor.files().Directory().string();
     const std::string file = WithErrorNumber(std::string(name) + " can't be written", failure.number);
     if (in_the_way) {
-      return CannotStart({file + ".", "TINTOR can't start without it."},
+      return CannotStart(notices, {file + ".", "TINTOR can't start without it."},
                          file + " in " + folder +
                              ": the name is TINTOR's own scratch file, and something else stands there");
     }
-    return CannotStart({WithErrorNumber(std::string("Can't write ") + name, failure.number) + " in",
+    return CannotStart(notices,
+                       {WithErrorNumber(std::string("Can't write ") + name, failure.number) + " in",
                         FolderForTheScreen(editor.files().Directory())},
                        file + " in " + folder +
                            ": TINTOR keeps its scratch files in the folder it is started in, which must "
@@ -106,18 +110,20 @@ std::optional<StartUpReport> SaveStartUpScratch(Editor& editor, const char* name
   }
 }
 
-// Without the panel picture no tool cell can be seen or found, nor the OK box that confirms Undo.
-std::optional<StartUpReport> PastePanelPicture(Editor& editor) {
+// The panel picture. Without a usable TOOLS.ICO the editor pastes its own, which TOOLS.ICO is made of, and
+// goes on: without one no tool cell could be seen or found, nor the OK box that confirms Undo.
+std::optional<StartUpNotice> PastePanelPicture(Editor& editor) {
   try {
     LoadAndPaste(editor, kToolsFile, 0, 0);
     return std::nullopt;
   } catch (const BasicError& failure) {
-    const std::string problem = failure.number == error::kFileNotFound
-                                    ? "TOOLS.ICO not found."
-                                    : WithErrorNumber("TOOLS.ICO can't be used", failure.number) + ".";
-    return CannotStart(
-        {problem, "TINTOR can't start without it."},
-        problem + " TINTOR can't start without its panel picture in " + editor.files().Directory().string());
+    const std::vector<std::uint8_t> own = ToolPanelBlock();
+    std::copy(own.begin(), own.end(), editor.BlockBuffer.begin());
+    editor.screen().PasteBlock(0, 0, editor.BlockBuffer, PutAction::Pset);
+    return StartUpNotice{failure.number == error::kFileNotFound
+                             ? "TOOLS.ICO not found."
+                             : WithErrorNumber("TOOLS.ICO can't be used", failure.number) + ".",
+                         "TINTOR's own panel is used instead."};
   }
 }
 
@@ -131,21 +137,26 @@ StartUpReport StartUp(Editor& editor) {
   ResetMouse(editor);
   editor.services.EnterGraphicsScreen();
   editor.services.PrintItem("Loading...", LineEnd::End);
-  const std::optional<StartUpNotice> palette_notice = ApplyDefaultPalette(editor);
+  std::vector<StartUpNotice> notices;
+  if (std::optional<StartUpNotice> notice = ApplyDefaultPalette(editor))
+    notices.push_back(std::move(*notice));
   editor.ClearClip();
   editor.services.ClearScreen();
-  if (auto failed = SaveStartUpScratch(editor, kFullFile, 0, 0, kScreenWidth - 1, kScreenHeight - 1)) {
+  if (auto failed =
+          SaveStartUpScratch(editor, notices, kFullFile, 0, 0, kScreenWidth - 1, kScreenHeight - 1)) {
     return *failed;
   }
   editor.services.text.SetTextArea(kPromptFirstRow, kPromptLastRow);
   DrawColourSwatch(editor);
-  if (auto failed = PastePanelPicture(editor)) return *failed;
+  if (std::optional<StartUpNotice> notice = PastePanelPicture(editor)) notices.push_back(std::move(*notice));
   DrawColourSelector(editor);
   DrawCanvasFrame(editor);
-  if (auto failed = SaveStartUpScratch(editor, kNotFullFile, 0, 0, kScreenWidth - 1, kPanelScreenLastRow)) {
+  if (auto failed =
+          SaveStartUpScratch(editor, notices, kNotFullFile, 0, 0, kScreenWidth - 1, kPanelScreenLastRow)) {
     return *failed;
   }
-  if (auto failed = SaveStartUpScratch(editor, kNFullFile, kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2)) {
+  if (auto failed =
+          SaveStartUpScratch(editor, notices, kNFullFile, kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2)) {
     return *failed;
   }
   editor.ShowPointer();
@@ -154,20 +165,24 @@ StartUpReport StartUp(Editor& editor) {
   // The blank picture and the start-up colours are nothing to keep.
   NotePictureOnDisk(editor);
   NotePaletteOnDisk(editor);
-  return {StartUpEnd::Started, palette_notice, {}};
+  return {StartUpEnd::Started, std::move(notices), {}};
 }
 
 void ShowStartUpNotice(Editor& editor, const StartUpReport& report) {
-  if (!report.notice) return;
+  if (report.notices.empty()) return;
   ScreenServices& services = editor.services;
   // The palette in force may be any user's; the last thing the editor shows must be read.
   if (report.end == StartUpEnd::CannotStart) editor.screen().SetPalette(DefaultPalette());
   editor.ClearClip();
   services.text.SetTextArea(kPromptFirstRow, kPromptLastRow);
-  services.ClearPromptArea();
-  services.PrintItem(report.notice->problem, LineEnd::End);
-  services.PrintItem(report.notice->consequence, LineEnd::Continue);
-  WaitForKeyOrClick(editor, WaitEnds::LeftButton);
+  for (const StartUpNotice& notice : report.notices) {
+    // The click that ended the notice before is no answer to this one.
+    if (&notice != &report.notices.front()) editor.WaitForLeftUp();
+    services.ClearPromptArea();
+    services.PrintItem(notice.problem, LineEnd::End);
+    services.PrintItem(notice.consequence, LineEnd::Continue);
+    WaitForKeyOrClick(editor, WaitEnds::LeftButton);
+  }
   services.ClearPromptArea();
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 
@@ -18,14 +19,14 @@ struct StartUpNotice {
   std::string consequence;
 };
 
-// Started: the editor is fully started, maybe with a notice to show first (DEFAULT.PAL missing or
-// unusable: the VGA colours are used). CannotStart: a file the editor cannot work without (TOOLS.ICO, a
-// view scratch file, or the folder itself) failed; the notice tells which, and `why` says it again, with
-// the folder, for the standard error.
+// Started: the editor is fully started, maybe with notices to show first (DEFAULT.PAL missing or
+// unusable: the VGA colours are used; TOOLS.ICO missing or unusable: the program's own panel picture is).
+// CannotStart: a file the editor cannot work without (a view scratch file, or the folder itself) failed;
+// the last notice tells which, and `why` says it again, with the folder, for the standard error.
 enum class StartUpEnd { Started, CannotStart };
 struct StartUpReport {
   StartUpEnd end = StartUpEnd::Started;
-  std::optional<StartUpNotice> notice;
+  std::vector<StartUpNotice> notices;
   std::string why;
 };
 
@@ -34,8 +35,8 @@ struct StartUpReport {
 // fails stops it there with a report, never with an error; nothing of start-up is left to be done later.
 StartUpReport StartUp(Editor& editor);
 
-// Shows the notice in the prompt area, in colours that can be read, and waits for a key or a left click;
-// the prompt area is cleared afterwards.
+// Shows each notice in the prompt area, in colours that can be read, and waits for a key or a left click
+// after each; the prompt area is cleared afterwards.
 void ShowStartUpNotice(Editor& editor, const StartUpReport& report);
 
 // Thrown out of the program, after the exit sequence, when the editor could not start: what() says why.

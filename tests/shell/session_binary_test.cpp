@@ -169,7 +169,7 @@ TEST_F(BinarySession, ADirectoryAsTheScriptIsAnError) {
 
 // A FIFO under a name the editor reads, at start-up or when the user loads it: an ordinary open waits for
 // a writer that never comes. The editor refuses it (75) at once and says so; the session goes on to its
-// exit, or, without the panel picture, the program ends at the message with a failure status.
+// exit.
 TEST_F(BinarySession, AFifoUnderANameItReadsIsRefusedAndNothingWaits) {
   struct Case {
     const char* fifo;
@@ -179,7 +179,7 @@ TEST_F(BinarySession, AFifoUnderANameItReadsIsRefusedAndNothingWaits) {
   };
   const Case cases[] = {
       {"DEFAULT.PAL", "", "DEFAULT.PAL can't be read (error 75).", 0},
-      {"TOOLS.ICO", "", "TOOLS.ICO can't be used (error 75).", 1},
+      {"TOOLS.ICO", "", "TOOLS.ICO can't be used (error 75).", 0},
       {"X.PAL", "px\\r", "Error Number 75 - Command Cancelled.", 0},
       {"X.BSV", "bx\\rnn", "Error Number 75 - Command Cancelled.", 0},
   };

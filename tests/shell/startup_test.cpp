@@ -255,9 +255,71 @@ TEST(StartUp, ADefaultPaletteTheDisplayRefusesIsToldAndTheVgaColoursAreUsed) {
   ExpectFullyStarted(session, "refused");
 }
 
-// Without the panel picture no tool can be found or seen, and without its scratch files no view can be
-// switched: the editor says which file, in colours that can be read, and after a key or a left click runs
-// the exit sequence and ends, telling why.
+// Without a usable TOOLS.ICO the editor says so and pastes its own panel picture (TOOLS.ICO is made of it):
+// after a key or a left click it goes on fully started, and the tools are found where they always are. With
+// DEFAULT.PAL unusable too, both are told, one after the other.
+TEST(StartUp, AnUnusablePanelPictureIsToldAndTheProgramsOwnIsUsed) {
+  struct Case {
+    InTheWay what;
+    const char* message;
+  };
+  const Case cases[] = {
+      {InTheWay::Nothing, "TOOLS.ICO not found."},
+      {InTheWay::DanglingLink, "TOOLS.ICO not found."},
+      {InTheWay::Empty, "TOOLS.ICO can't be used (error 54)."},
+      {InTheWay::Short, "TOOLS.ICO can't be used (error 54)."},
+      {InTheWay::Fifo, "TOOLS.ICO can't be used (error 75)."},
+      {InTheWay::Directory, "TOOLS.ICO can't be used (error 75)."},
+  };
+  EditorSession usual;
+  usual.Rest(3);
+  usual.Run();
+  for (const Case& c : cases) {
+    const std::string what = Describe(c.what);
+    EditorSession told;
+    PutInTheWay(told, "TOOLS.ICO", c.what);
+    told.Rest(3);
+    told.Run();
+    EXPECT_EQ(told.PromptRow(24), c.message) << what;
+    EXPECT_EQ(told.PromptRow(25), "TINTOR's own panel is used instead.") << what;
+    ExpectFullyStarted(told, what);
+    for (int y = 0; y < 183; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        ASSERT_EQ(told.screen().Pixel(x, y), usual.screen().Pixel(x, y)) << what << " at " << x << ", " << y;
+      }
+    }
+
+    EditorSession going_on;
+    PutInTheWay(going_on, "TOOLS.ICO", c.what);
+    going_on.Rest(2);
+    going_on.script().Click(160, 100);
+    going_on.ClickCell(Tool::Box);
+    going_on.script().Drag(100, 40, 130, 60);
+    going_on.Rest(2);
+    going_on.Run();
+    EXPECT_EQ(going_on.screen().Pixel(100, 40), 15) << what << ": the box drawn";
+  }
+
+  EditorSession first;
+  PutInTheWay(first, "DEFAULT.PAL", InTheWay::Nothing);
+  PutInTheWay(first, "TOOLS.ICO", InTheWay::Nothing);
+  first.Rest(3);
+  first.Run();
+  EXPECT_EQ(first.PromptRow(24), "DEFAULT.PAL not found.");
+  EditorSession then;
+  PutInTheWay(then, "DEFAULT.PAL", InTheWay::Nothing);
+  PutInTheWay(then, "TOOLS.ICO", InTheWay::Nothing);
+  then.Rest(3);
+  then.script().Click(160, 100);
+  then.Rest(3);
+  then.Run();
+  EXPECT_EQ(then.PromptRow(24), "TOOLS.ICO not found.") << "the click ended the first notice only";
+  EXPECT_EQ(then.main_loop_polls(), 0) << "the second notice waits";
+  ExpectFullyStarted(then, "both");
+}
+
+// Without its scratch files no view can be switched: the editor says which file, in colours that can be
+// read, and after a key or a left click runs the exit sequence and ends, telling why.
 TEST(StartUp, AFileTheEditorCannotWorkWithoutIsToldAndTheEditorEnds) {
   struct Case {
     const char* name;
@@ -265,12 +327,6 @@ TEST(StartUp, AFileTheEditorCannotWorkWithoutIsToldAndTheEditorEnds) {
     const char* message;
   };
   const Case cases[] = {
-      {"TOOLS.ICO", InTheWay::Nothing, "TOOLS.ICO not found."},
-      {"TOOLS.ICO", InTheWay::DanglingLink, "TOOLS.ICO not found."},
-      {"TOOLS.ICO", InTheWay::Empty, "TOOLS.ICO can't be used (error 54)."},
-      {"TOOLS.ICO", InTheWay::Short, "TOOLS.ICO can't be used (error 54)."},
-      {"TOOLS.ICO", InTheWay::Fifo, "TOOLS.ICO can't be used (error 75)."},
-      {"TOOLS.ICO", InTheWay::Directory, "TOOLS.ICO can't be used (error 75)."},
       {"FULL.BSV", InTheWay::Fifo, "FULL.BSV can't be written (error 75)."},
       {"FULL.BSV", InTheWay::Directory, "FULL.BSV can't be written (error 75)."},
       {"NOTFULL.BSV", InTheWay::Fifo, "NOTFULL.BSV can't be written (error 75)."},
