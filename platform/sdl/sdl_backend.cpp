@@ -31,8 +31,8 @@ constexpr int kInitialHeight = 720;
 constexpr int kDriverWidth = 640;
 constexpr int kDriverHeight = 200;
 constexpr int kDefaultRefreshHz = 60;
-// SIGINT and SIGTERM do not end a wait for events (SDL waits on through the interruption), so a wait
-// with nothing due still wakes this often to look for them.
+// The exit signals do not end a wait for events (SDL waits on through the interruption), so a wait with
+// nothing due still wakes this often to look for them.
 constexpr auto kLongestWait = std::chrono::milliseconds(100);
 
 struct Rect {
@@ -497,7 +497,7 @@ class SdlBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> OpenSdlBackend(std::string& why) {
-  // SIGINT and SIGTERM are the program's own (see exit_signals.h); nearest-neighbour scaling keeps the
+  // The exit signals are the program's own (see exit_signals.h); nearest-neighbour scaling keeps the
   // pixels sharp; polling must never wait for the display's refresh.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
