@@ -17,6 +17,7 @@
 #include "platform/frame.h"
 #include "platform/screen.h"
 #include "platform/screenshot.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/window_size.h"
 #include "platform/text_area.h"
 
@@ -182,6 +183,8 @@ class SdlBackend : public Backend {
     must_present_ = true;
   }
   bool MousePresent() override { return true; }
+
+  std::string RendererDescription() const { return DescribeRenderer(renderer_); }
 
   // The buttons held now, and those pressed since the last read even when already released: a short
   // click made while the program was busy is still seen once.
@@ -444,8 +447,11 @@ class SdlBackend : public Backend {
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const Rect picture = LetterboxRect(width, height);
     const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // The bars beside a letterboxed picture are black; a picture filling the window covers everything.
+    if (picture.width != width || picture.height != height) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, texture, nullptr, &target);
     SDL_RenderPresent(renderer_);
   }
@@ -508,7 +514,7 @@ std::unique_ptr<Backend> OpenSdlBackend(std::string& why) {
   }
   SDL_Window* window = SDL_CreateWindow("TINTOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         kInitialWidth, kInitialHeight, SDL_WINDOW_RESIZABLE);
-  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Renderer* renderer = window != nullptr ? CreateCheapestRenderer(window) : nullptr;
   if (renderer == nullptr) {
     why = SDL_GetError();
     if (window != nullptr) SDL_DestroyWindow(window);
@@ -518,6 +524,11 @@ std::unique_ptr<Backend> OpenSdlBackend(std::string& why) {
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   return std::make_unique<SdlBackend>(window, renderer);
+}
+
+std::string DescribeRenderer(const Backend& backend) {
+  const auto* sdl = dynamic_cast<const SdlBackend*>(&backend);
+  return sdl != nullptr ? sdl->RendererDescription() : std::string();
 }
 
 }  // namespace tintor

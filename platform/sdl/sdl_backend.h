@@ -12,4 +12,8 @@ namespace tintor {
 // Returns nothing and sets `why` when no window can be opened (no display).
 std::unique_ptr<Backend> OpenSdlBackend(std::string& why);
 
+// How the window's frames are drawn ("software, framebuffer acceleration 0", "opengl"); "" for a backend
+// that is not a window.
+std::string DescribeRenderer(const Backend& backend);
+
 }  // namespace tintor
