@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/basic_error.h"
 #include "platform/exit_signals.h"
 #include "platform/frame.h"
+#include "platform/presentation.h"
 #include "platform/screen.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/renderer_choice.h"
@@ -120,35 +120,6 @@ std::optional<char> ControlKey(SDL_Keycode key) {
   }
 }
 
-// What was presented last, to tell whether a new frame would show anything different.
-struct PresentedState {
-  bool graphics_mode = false;
-  std::array<Rgb6, 256> palette{};
-  PointerView pointer{};
-  std::vector<std::string> text_rows;
-};
-
-bool SamePointerImage(const PointerView& a, const PointerView& b) {
-  if (a.visible != b.visible) return false;
-  if (!a.visible) return true;
-  return a.driver_x / 2 == b.driver_x / 2 && a.y == b.y && a.hot_x_driver / 2 == b.hot_x_driver / 2 &&
-         a.hot_y == b.hot_y && a.shape.screen_mask == b.shape.screen_mask &&
-         a.shape.pointer_mask == b.shape.pointer_mask;
-}
-
-bool SamePalette(const std::array<Rgb6, 256>& a, const std::array<Rgb6, 256>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), [](const Rgb6& p, const Rgb6& q) {
-    return p.red == q.red && p.green == q.green && p.blue == q.blue;
-  });
-}
-
-std::vector<std::string> TextRows(const TextArea* text) {
-  std::vector<std::string> rows;
-  if (text == nullptr) return rows;
-  for (int row = 1; row <= TextArea::kRows; ++row) rows.push_back(text->RowText(row));
-  return rows;
-}
-
 // What the display refreshes at, or 60 Hz where it does not say.
 Clock::duration FrameInterval(SDL_Window* window) {
   SDL_DisplayMode mode{};
@@ -160,7 +131,7 @@ Clock::duration FrameInterval(SDL_Window* window) {
 class SdlBackend : public Backend {
  public:
   SdlBackend(SDL_Window* window, SDL_Renderer* renderer)
-      : window_(window), renderer_(renderer), frame_interval_(FrameInterval(window)) {
+      : window_(window), renderer_(renderer), schedule_(FrameInterval(window)) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window_, &width, &height);
@@ -225,7 +196,7 @@ class SdlBackend : public Backend {
 
   void ModeChanged() override {
     must_present_ = true;
-    next_frame_ = Clock::now();
+    schedule_.DueNow(Clock::now());
     PresentIfDue();
   }
 
@@ -280,11 +251,13 @@ class SdlBackend : public Backend {
     if (exit_asked_ || ExitSignalled()) throw ExitRequested{};
   }
 
-  // Until the frame due, when the picture may have changed since the last one shown; else as long as the
+  // Until the frame due, when the image to show differs from the last one presented; else as long as the
   // exit signals allow.
   int WaitMs() const {
     Clock::duration wait = kLongestWait;
-    if (FramePending()) wait = std::clamp<Clock::duration>(next_frame_ - Clock::now(), {}, kLongestWait);
+    if (FramePending()) {
+      wait = std::clamp<Clock::duration>(schedule_.NextDue() - Clock::now(), {}, kLongestWait);
+    }
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
   }
 
@@ -341,7 +314,7 @@ class SdlBackend : public Backend {
   void WindowEvent(const SDL_WindowEvent& window) {
     switch (window.event) {
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-        frame_interval_ = FrameInterval(window_);
+        schedule_.SetInterval(FrameInterval(window_));
         [[fallthrough]];
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -404,37 +377,31 @@ class SdlBackend : public Backend {
     must_present_ = true;
   }
 
-  // Whether the image to show may differ from the last one presented.
+  // Whether the image to show differs from the last one presented, told without composing it.
   bool FramePending() const {
     if (display_.screen == nullptr) return false;
-    if (must_present_) return true;
-    const Screen& screen = *display_.screen;
-    if (screen.InGraphicsMode() != presented_.graphics_mode || screenshots_.FrameDue(Seconds())) return true;
-    if (!screen.InGraphicsMode()) return TextRows(display_.text) != presented_.text_rows;
-    return screen.ChangedSinceFrameStart() || !SamePalette(screen.Palette(), presented_.palette) ||
-           (display_.pointer != nullptr && !SamePointerImage(LivePointer(), presented_.pointer));
+    if (must_present_ || screenshots_.FrameDue(Seconds())) return true;
+    return presented_.Differs(display_, display_.pointer != nullptr ? LivePointer() : PointerView{});
   }
 
   // At most once a display refresh, and only when the image differs from the one presented last: the
-  // same pixels or text written again present nothing.
+  // same pixels or text written again, or a preview drawn again where it rests, compose nothing.
   void PresentIfDue() {
-    if (!FramePending() || Clock::now() < next_frame_) return;
+    const Clock::time_point now = Clock::now();
+    if (!schedule_.Due(now) || !FramePending()) return;
     const PointerView pointer = display_.pointer != nullptr ? LivePointer() : PointerView{};
     Display display = display_;
     if (display.pointer != nullptr) display.pointer = &pointer;
     ComposeFrame(display, frame_);
     screenshots_.Decorate(frame_, Seconds(), display_.text);
+    // A change that shows nothing new (a colour no pixel holds) is not presented, but counts as shown.
     if (must_present_ || frame_ != presented_frame_) {
       Present();
       std::swap(frame_, presented_frame_);
       must_present_ = false;
     }
-    // The refresh is used up either way. A preview drawn and wiped on every pass (a zoom frame, a flashing
-    // block) is in the image when the program's pass has run and gone from it between passes; were the
-    // frame still due at the next call, that call would present the picture without it before the pass
-    // draws it again, and the preview would blink at half the refresh.
-    next_frame_ = Clock::now() + frame_interval_;
-    Remember(pointer);
+    schedule_.Presented(now);
+    presented_.Remember(display, pointer);
     display_.screen->BeginFrame();
   }
 
@@ -456,14 +423,6 @@ class SdlBackend : public Backend {
     SDL_RenderPresent(renderer_);
   }
 
-  void Remember(const PointerView& pointer) {
-    const Screen& screen = *display_.screen;
-    presented_.graphics_mode = screen.InGraphicsMode();
-    presented_.palette = screen.Palette();
-    presented_.pointer = pointer;
-    presented_.text_rows = presented_.graphics_mode ? std::vector<std::string>{} : TextRows(display_.text);
-  }
-
   // One 32-bit streaming texture for each size of frame (the graphics screen, the text screen).
   SDL_Texture* TextureFor(const FrameImage& frame) {
     SDL_Texture*& texture = frame.width == kScreenWidth ? graphics_texture_ : text_texture_;
@@ -483,9 +442,8 @@ class SdlBackend : public Backend {
   Display display_{};
   FrameImage frame_{};
   FrameImage presented_frame_{};
-  PresentedState presented_{};
-  Clock::duration frame_interval_{};
-  Clock::time_point next_frame_{};
+  PresentedImage presented_{};
+  FrameSchedule schedule_;
   bool must_present_ = true;
   bool exit_asked_ = false;
   bool window_changed_ = false;
