@@ -35,7 +35,7 @@ class HeadlessBackend : public Backend {
   void ThrowIfExitAsked() const;
   void MoveOn();
   void CarryOut(const ScriptStep& step);
-  bool DrawnSinceInputCall();
+  bool BusySinceInputCall();
   void UseTick();
   double Seconds() const;
   std::string NextKey();

@@ -35,6 +35,9 @@ constexpr int kDefaultRefreshHz = 60;
 // The exit signals do not end a wait for events (SDL waits on through the interruption), so a wait with
 // nothing due still wakes this often to look for them.
 constexpr auto kLongestWait = std::chrono::milliseconds(100);
+// Longer than this between two input calls, the program was working, not waiting: far above what a pass
+// of a polling loop takes, far below a frame.
+constexpr auto kMoment = std::chrono::milliseconds(1);
 
 struct Rect {
   int x = 0;
@@ -203,23 +206,31 @@ class SdlBackend : public Backend {
  private:
   enum class Call { None, Mouse, Key };
 
-  // Every input call: take in what happened and show the screen when a frame is due. The program is
-  // waiting when no input came and it drew nothing since the previous input call; only then does the
-  // call sleep, until the next event or the next frame due. A loop that works between its input calls
-  // (a decoder that looks for a key after every code) never sleeps, and neither does the key read of a
-  // polling pass, whose mouse read has just waited. A frame that fell due in the sleep is presented by
-  // the next call, once the program's next pass has drawn: a preview drawn and wiped on every pass (an
-  // outline held still) is then in it, as it is in every frame of a loop that does not sleep.
+  // Every input call: take in what happened and show the screen when a frame is due. The call sleeps
+  // only by the waiting rule (backend.h): no input came, and the program was not busy since the previous
+  // input call, neither drawing, nor reporting work, nor taking more than a moment since that call
+  // returned. The key read of a polling pass does not sleep either, since its mouse read has just
+  // waited. The sleep lasts until the next event or the next frame due. A frame that fell due in the sleep
+  // is presented by the next call, once the program's next pass has drawn: a preview drawn and wiped on
+  // every pass (an outline held still) is then in it, as it is in every frame of a loop that does not
+  // sleep.
+  //
+  // The calls of a busy program can come microseconds apart (a decoder's after every row); they take in
+  // events at most once a moment, which no one can tell from taking them in at every call.
   void Service(Call call) {
-    const bool events = PumpEvents();
-    const bool drawn = display_.screen != nullptr && display_.screen->DrawnSinceInputCall();
+    const Clock::time_point now = Clock::now();
+    const bool busy =
+        (display_.screen != nullptr && display_.screen->BusySinceInputCall()) || now - returned_ > kMoment;
+    const bool events = !busy || now - pumped_ > kMoment ? PumpEvents() : false;
     PresentIfDue();
     ThrowIfExitAsked();
     const bool same_pass = call == Call::Key && last_call_ == Call::Mouse;
-    if (events || drawn || same_pass || Unread(call)) return;
-    SDL_WaitEventTimeout(nullptr, WaitMs());
-    PumpEvents();
-    ThrowIfExitAsked();
+    if (!events && !busy && !same_pass && !Unread(call)) {
+      SDL_WaitEventTimeout(nullptr, WaitMs());
+      PumpEvents();
+      ThrowIfExitAsked();
+    }
+    returned_ = Clock::now();
   }
 
   // Where the pointer is, in the driver's units of the picture letterboxed into the window.
@@ -262,6 +273,7 @@ class SdlBackend : public Backend {
   }
 
   bool PumpEvents() {
+    pumped_ = Clock::now();
     bool any = false;
     window_changed_ = false;
     SDL_Event event;
@@ -449,6 +461,8 @@ class SdlBackend : public Backend {
   bool window_changed_ = false;
   WindowSize windowed_size_{kInitialWidth, kInitialHeight};
   Call last_call_ = Call::None;
+  Clock::time_point returned_{};  // when the last input call returned to the program
+  Clock::time_point pumped_{};    // when events were last taken in
   int window_x_ = 0;
   int window_y_ = 0;
   int buttons_ = 0;
