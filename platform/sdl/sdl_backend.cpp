@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/basic_error.h"
 #include "platform/exit_signals.h"
@@ -121,6 +122,16 @@ std::optional<char> ControlKey(SDL_Keycode key) {
     default:
       return std::nullopt;
   }
+}
+
+// SDL falls back on a driver that shows nothing (offscreen, dummy) where no display answers: a window
+// there would wait for ever for input nobody can give. A driver the user asked for (SDL_VIDEODRIVER) is
+// theirs, whatever it is.
+std::optional<std::string> DisplayMissing() {
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return std::nullopt;
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (driver != "offscreen" && driver != "dummy") return std::nullopt;
+  return "no X11 or Wayland display answers; SDL offers only its " + std::string(driver) + " driver";
 }
 
 // What the display refreshes at, or 60 Hz where it does not say.
@@ -482,6 +493,11 @@ std::unique_ptr<Backend> OpenSdlBackend(std::string& why) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
+    return nullptr;
+  }
+  if (const std::optional<std::string> missing = DisplayMissing()) {
+    why = *missing;
+    SDL_Quit();
     return nullptr;
   }
   SDL_Window* window = SDL_CreateWindow("TINTOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

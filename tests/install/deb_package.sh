@@ -50,4 +50,15 @@ head -c 1000 "$data/DEFAULT.PAL" >default.pal
 TINTOR_SESSION="$work/session.txt" "$bin/tintor"
 [ "$(stat -c %s default.pal)" -eq 1000 ] || fail "the installed editor wrote over the user's own palette"
 [ "$(ls | grep -ci '^default.pal$')" -eq 1 ] || fail "the installed editor added a second DEFAULT.PAL"
+# --help and --version are answered, and with no display the editor says so and ends: none of them copies
+# the start-up files or writes anything into the folder.
+mkdir "$work/asked" && cd "$work/asked"
+"$bin/tintor" --help | grep -q '^Usage: tintor' || fail "tintor --help says no usage"
+"$bin/tintor" --version | grep -q '^tintor [0-9]' || fail "tintor --version says no version"
+status=0
+env -u TINTOR_SESSION -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$bin/tintor" \
+  2>"$work/no_display.txt" || status=$?
+[ "$status" -eq 1 ] || fail "with no display tintor ended with status $status: $(cat "$work/no_display.txt")"
+grep -q 'no display to open a window on' "$work/no_display.txt" || fail "with no display tintor said no such thing"
+[ -z "$(ls -A)" ] || fail "tintor --help, --version or a start with no display left files: $(ls -A)"
 echo "package $(basename "$deb"): installs, converts, and starts in a project folder"
