@@ -20,6 +20,7 @@
 #include "platform/screenshot.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/window_size.h"
+#include "platform/sdl/x11_errors.h"
 #include "platform/text_area.h"
 
 namespace tintor {
@@ -153,6 +154,9 @@ class SdlBackend : public Backend {
     window_y_ = height / 2;
   }
   ~SdlBackend() override {
+    // A window lost is closed already, and closing SDL would ask the server about it again (SDL puts
+    // Xlib's own error handler back as it closes, which ends the program on the first error).
+    if (X11WindowLost()) return;
     for (SDL_Texture* texture : {graphics_texture_, text_texture_}) {
       if (texture != nullptr) SDL_DestroyTexture(texture);
     }
@@ -229,6 +233,7 @@ class SdlBackend : public Backend {
   // The calls of a busy program can come microseconds apart (a decoder's after every row); they take in
   // events at most once a moment, which no one can tell from taking them in at every call.
   void Service(Call call) {
+    ThrowIfExitAsked();
     const Clock::time_point now = Clock::now();
     const bool busy =
         (display_.screen != nullptr && display_.screen->BusySinceInputCall()) || now - returned_ > kMoment;
@@ -269,8 +274,9 @@ class SdlBackend : public Backend {
     return call == Call::Mouse ? mouse_moved_ || unreported_presses_ != 0 : !keys_.empty();
   }
 
+  // A window lost (closed from outside, or the display gone) is a request to exit too.
   void ThrowIfExitAsked() const {
-    if (exit_asked_ || ExitSignalled()) throw ExitRequested{};
+    if (exit_asked_ || ExitSignalled() || X11WindowLost()) throw ExitRequested{};
   }
 
   // Until the frame due, when the image to show differs from the last one presented; else as long as the
@@ -410,6 +416,7 @@ class SdlBackend : public Backend {
   // At most once a display refresh, and only when the image differs from the one presented last: the
   // same pixels or text written again, or a preview drawn again where it rests, compose nothing.
   void PresentIfDue() {
+    if (X11WindowLost()) return;
     const Clock::time_point now = Clock::now();
     if (!schedule_.Due(now) || !FramePending()) return;
     const PointerView pointer = display_.pointer != nullptr ? LivePointer() : PointerView{};
@@ -502,6 +509,7 @@ std::unique_ptr<Backend> OpenSdlBackend(std::string& why) {
   }
   SDL_Window* window = SDL_CreateWindow("TINTOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         kInitialWidth, kInitialHeight, SDL_WINDOW_RESIZABLE);
+  if (window != nullptr) WatchX11Errors(window);
   SDL_Renderer* renderer = window != nullptr ? CreateCheapestRenderer(window) : nullptr;
   if (renderer == nullptr) {
     why = SDL_GetError();
