@@ -131,6 +131,8 @@ expect_colour 4 4 "$fill" "inside the border"
 expect_colour 955 715 "$fill" "inside the border"
 expect_colour 301 325 "$white" "the crosshair's vertical stroke at pixel (100, 90)"
 expect_colour 301 343 "$fill" "the crosshair's centre at pixel (100, 95)"
+expect_colour 298 325 "$black" "the crosshair's dark outline at pixel (99, 90), beside its stroke"
+expect_colour 295 325 "$fill" "the picture at pixel (98, 90), two pixels from the stroke"
 
 await_geometry() {  # WIDTHxHEIGHT after-what
   for _ in $(seq 30); do [ "$(geometry)" = "$1" ] && return; sleep 0.1; done
