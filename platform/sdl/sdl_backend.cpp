@@ -509,7 +509,6 @@ std::unique_ptr<Backend> OpenSdlBackend(std::string& why) {
   }
   SDL_Window* window = SDL_CreateWindow("TINTOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         kInitialWidth, kInitialHeight, SDL_WINDOW_RESIZABLE);
-  if (window != nullptr) WatchX11Errors(window);
   SDL_Renderer* renderer = window != nullptr ? CreateCheapestRenderer(window) : nullptr;
   if (renderer == nullptr) {
     why = SDL_GetError();
@@ -517,6 +516,7 @@ std::unique_ptr<Backend> OpenSdlBackend(std::string& why) {
     SDL_Quit();
     return nullptr;
   }
+  WatchX11Errors(window);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   return std::make_unique<SdlBackend>(window, renderer);

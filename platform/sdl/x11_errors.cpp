@@ -12,13 +12,16 @@ namespace tintor {
 namespace {
 
 // Set from Xlib's handlers, which take no data of ours; there is one display connection and one window.
+Window watched_window = 0;
 bool window_lost = false;
 bool display_lost = false;
 
-// A window or drawable that no longer exists can only be ours, closed from outside. Any other error is
-// told and passed over: it ends no request the program relies on.
+// Our window no longer exists: it was destroyed from outside. Any other error (another client's window
+// gone while SDL asked about it, in a drag and drop say) is told and passed over: it ends no request the
+// program relies on.
 int OnXError(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+  if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
+      error->resourceid == watched_window) {
     window_lost = true;
     return 0;
   }
@@ -48,6 +51,7 @@ void WatchX11Errors(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  watched_window = info.info.x11.window;
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnConnectionLost);
   XSetIOErrorExitHandler(info.info.x11.display, AfterConnectionLost, nullptr);
