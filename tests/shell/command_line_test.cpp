@@ -25,8 +25,8 @@ class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
     base_ = fs::temp_directory_path() /
-            ("tintor-command-line-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("tintor-command-line-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(base_);
     fs::create_directories(folder());
   }
@@ -58,7 +58,8 @@ TEST_F(CommandLine, HelpAndVersionAnswerWithoutStartingTheEditor) {
   for (const char* help : {"--help", "-h"}) {
     const Outcome outcome = Run("", help);
     EXPECT_EQ(outcome.status, 0) << help;
-    EXPECT_EQ(outcome.out.rfind("Usage: tintor [--help | --version]\n", 0), 0U) << help << ": " << outcome.out;
+    EXPECT_EQ(outcome.out.rfind("Usage: tintor [--help | --version]\n", 0), 0U)
+        << help << ": " << outcome.out;
     EXPECT_NE(outcome.out.find("TINTOR.DOC"), std::string::npos) << help;
     EXPECT_EQ(outcome.err, "") << help;
   }
