@@ -24,8 +24,7 @@ void InstallExitSignals() {
   // No SA_RESTART: a system call that waits (on a pipe, a slow device) returns at the signal instead of
   // waiting on, so the request to exit is seen and the exit sequence runs.
   action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
 }
 
 bool ExitSignalled() {

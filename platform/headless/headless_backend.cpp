@@ -77,7 +77,7 @@ HeadlessBackend::HeadlessBackend(SessionScript script, std::filesystem::path dir
 RawMouse HeadlessBackend::ReadMouse() {
   ThrowIfExitAsked();
   MoveOn();
-  DrawnSinceInputCall();  // every input call ends a period of drawing, also one that does not ask
+  BusySinceInputCall();  // every input call ends a period of work, also one that does not ask
   UseTick();
   last_call_ = LastCall::Mouse;
   return current_;
@@ -87,9 +87,9 @@ std::string HeadlessBackend::ReadKey() {
   ThrowIfExitAsked();
   MoveOn();
   // The key read of a polling pass belongs to the tick its mouse read used; a key read that finds a key,
-  // or follows drawing, is not waiting and takes no time.
-  const bool drawn = DrawnSinceInputCall();
-  if (last_call_ != LastCall::Mouse && keys_.empty() && !drawn) UseTick();
+  // or follows drawing or other work, is not waiting and takes no time.
+  const bool busy = BusySinceInputCall();
+  if (last_call_ != LastCall::Mouse && keys_.empty() && !busy) UseTick();
   last_call_ = LastCall::Key;
   return NextKey();
 }
@@ -160,8 +160,8 @@ void HeadlessBackend::CarryOutStep(const ScriptStep& step) {
   }
 }
 
-bool HeadlessBackend::DrawnSinceInputCall() {
-  return display_.screen != nullptr && display_.screen->DrawnSinceInputCall();
+bool HeadlessBackend::BusySinceInputCall() {
+  return display_.screen != nullptr && display_.screen->BusySinceInputCall();
 }
 
 void HeadlessBackend::UseTick() {

@@ -14,7 +14,7 @@ namespace tintor {
 // session_script.h: each input call first moves the script on (carrying out the lines up to and including
 // the next mouse line whenever the current mouse line has no ticks left); a ReadMouse then uses one tick
 // of the current mouse line, a ReadKey only when the program is waiting. When no mouse line is left the
-// call throws SessionEnded; after a quit line every call throws ExitRequested, as after SIGINT or SIGTERM.
+// call throws SessionEnded; after a quit line every call throws ExitRequested, as after an exit signal.
 // The clock starts at the script's clock and advances one millisecond a tick. Each tick is also one frame
 // of the display: a shot shows what was drawn during the tick before it. File names in the script are
 // relative to `directory`.
@@ -43,7 +43,7 @@ class HeadlessBackend : public Backend {
   void MoveOn();
   void CarryOut(const ScriptStep& step);
   void CarryOutStep(const ScriptStep& step);
-  bool DrawnSinceInputCall();
+  bool BusySinceInputCall();
   void UseTick();
   double Seconds() const;
   std::string NextKey();

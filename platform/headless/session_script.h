@@ -27,11 +27,12 @@ namespace tintor {
 // Time runs in ticks, and each tick is one frame of the display. A mouse line holds its state for TICKS
 // ticks; the lines after it are carried out (keys put in the keyboard buffer, files written) when its ticks
 // are used up and the program next reads input. Every mouse read uses one tick. A key read uses one only
-// when the program is waiting, as a real backend would sleep then: the read finds no key, the program drew
-// nothing since its previous input call, and that call was not the mouse read of the same polling pass. So
-// a prompt typed ahead takes no time, a loop that draws between its key reads (a decoder looking for a key
-// after every code) never runs the script out, and a wait that reads keys alone passes over mouse lines
-// (a click at a prompt) to the keys after them.
+// when the program is waiting, as a real backend would sleep then (the waiting rule of backend.h, where
+// time is ticks): the read finds no key, the program was not busy since its previous input call (it drew
+// nothing and reported no work), and that call was not the mouse read of the same polling pass. So a
+// prompt typed ahead takes no time, a loop that works between its key reads (a decoder looking for a key
+// after every row, on the screen or past its edge) never runs the script out, and a wait that reads keys
+// alone passes over mouse lines (a click at a prompt) to the keys after them.
 struct ScriptStep {
   enum class Kind { Mouse, Keys, Dump, Palette, Text, Shot, Screenshot, Quit };
   Kind kind = Kind::Mouse;

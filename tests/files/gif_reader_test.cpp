@@ -16,7 +16,7 @@ using fixtures::GifFile;
 using fixtures::GifRecipe;
 using fixtures::LiteralData;
 
-// The key checks of the decoder may each take a tick of the script; the pointer rests long enough.
+// The pointer rests while the picture is drawn and the palette question waits.
 constexpr int kDecodeTicks = 1000;
 
 // Clicks Load, presses G and types the name; the palette question comes once the picture is drawn.
@@ -273,6 +273,23 @@ TEST(GifReader, AKeyStopsTheDrawingAndThePaletteQuestionFollows) {
   LoadOverPattern(session, "pic\rx");
   EXPECT_EQ(Picture(session), PatternWithSmallPicture(1));
   EXPECT_EQ(session.PromptRow(25), "Gif:PaletteName?");
+}
+
+// A picture taller than the screen: the rows below it draw nothing, yet decoding them is work, not a wait
+// for input. The drawing takes none of the five ticks the pointer rests; the palette question waits them.
+TEST(GifReader, RowsPastTheScreenTakeNoTime) {
+  EditorSession session;
+  std::vector<int> column;
+  for (int y = 0; y < 2000; ++y) column.push_back(y % 16);
+  session.WriteFile("TALL.GIF", GifFile({.width = 1, .height = 2000, .data = LiteralData(4, column)}));
+  StartFromPicture(session, Pattern);
+  session.ClickCell(Tool::Load);
+  session.script().Keys("gtall\r").Move(kIdleX, kIdleY, 5);
+  session.Run();
+  EXPECT_EQ(session.PromptRow(25), "Gif:PaletteName?");
+  const std::vector<std::uint8_t> picture = Picture(session);
+  EXPECT_EQ(picture[199 * 320], 199 % 16);
+  EXPECT_EQ(picture[199 * 320 + 1], Pattern(1, 199));
 }
 
 TEST(GifReader, AFileWithoutColoursLeavesTheColoursInForceAndKeepsThem) {

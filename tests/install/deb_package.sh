@@ -100,4 +100,16 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
 for file in "${installed_files[@]}"; do
   [ -e "$work/prefix/$file" ] || fail "cmake --install put no $file"
 done
-echo "package $(basename "$deb"): installs, converts, starts in a project folder and from the menu"
+
+# --help and --version are answered, and with no display the editor says so and ends: none of them copies
+# the start-up files or writes anything into the folder.
+mkdir "$work/asked" && cd "$work/asked"
+"$bin/tintor" --help | grep -q '^Usage: tintor' || fail "tintor --help says no usage"
+"$bin/tintor" --version | grep -q '^tintor [0-9]' || fail "tintor --version says no version"
+status=0
+env -u TINTOR_SESSION -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$bin/tintor" \
+  2>"$work/no_display.txt" || status=$?
+[ "$status" -eq 1 ] || fail "with no display tintor ended with status $status: $(cat "$work/no_display.txt")"
+grep -q 'no display to open a window on' "$work/no_display.txt" || fail "with no display tintor said no such thing"
+[ -z "$(ls -A)" ] || fail "tintor --help, --version or a start with no display left files: $(ls -A)"
+echo "package $(basename "$deb"): installs, converts, answers --help and --version, ends without a display, starts in a project folder and from the menu"
