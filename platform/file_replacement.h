@@ -3,7 +3,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <string>
 
@@ -26,7 +25,7 @@ enum class Durability { Synced, PageCache };
 // The permissions of the file it replaces are kept.
 class Replacement {
  public:
-  Replacement(std::filesystem::path target, FileKind kind);
+  Replacement(Place target, FileKind kind);
   ~Replacement();
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
@@ -43,7 +42,7 @@ class Replacement {
   void OpenNamed();
   void LinkUnderTemporaryName();
 
-  std::filesystem::path target_;
+  Place target_;
   mode_t mode_ = 0;
   Descriptor fd_;
   off_t size_ = 0;
@@ -52,29 +51,29 @@ class Replacement {
 };
 
 // Writes the pieces as the whole new content of the target, through a Replacement.
-void ReplaceFile(const std::filesystem::path& target, std::span<const std::span<const std::uint8_t>> pieces,
-                 FileKind kind, Durability durability);
+void ReplaceFile(Place target, std::span<const std::span<const std::uint8_t>> pieces, FileKind kind,
+                 Durability durability);
 
 // A scratch file that is already there with the same length: its blocks are allocated, so writing over
 // them in place cannot run out of space, and it costs a tenth of a new file. False when the file is not
 // such a file (then it is written anew).
-bool OverwriteInPlace(const std::filesystem::path& target,
-                      std::span<const std::span<const std::uint8_t>> pieces, std::size_t total_bytes);
+bool OverwriteInPlace(const Place& target, std::span<const std::span<const std::uint8_t>> pieces,
+                      std::size_t total_bytes);
 
 // The permissions the file that replaces `target` gets: those of the file it replaces, or those of a newly
 // created file. What stands there must be a regular file, and for a user file one that may be written.
-mode_t ModeForReplacing(const std::filesystem::path& target, FileKind kind);
+mode_t ModeForReplacing(const Place& target, FileKind kind);
 
 // Puts a copy of the file in the target's place, for a rename the file system cannot do in one step.
-void CopyOver(const std::filesystem::path& source, const std::filesystem::path& target);
+void CopyOver(const Place& source, Place target);
 
 // Makes a rename in the directory durable. The rename has happened whatever this reports, so a failure
 // here is not the save's failure.
-void SyncDirectory(const std::filesystem::path& directory);
+void SyncDirectory(int directory);
 
 // Removes the hidden temporary files that a save cut short by a crash left in the directory: only the
 // program's own (its name pattern, a regular file of this user) and only stale ones, so that a save
 // another program has under way in the same directory is never touched.
-void RemoveStaleTemporaries(const std::filesystem::path& directory);
+void RemoveStaleTemporaries(int directory);
 
 }  // namespace tintor

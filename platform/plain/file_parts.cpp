@@ -6,11 +6,11 @@
 
 namespace tintor {
 
-UnnamedFile OpenUnnamedFile(const std::filesystem::path& /*directory*/) {
+UnnamedFile OpenUnnamedFile(int /*directory*/) {
   return {};
 }
 
-int NameUnnamedFile(int /*fd*/, const std::filesystem::path& /*name*/) {
+int NameUnnamedFile(int /*fd*/, int /*directory*/, const std::string& /*name*/) {
   return EOPNOTSUPP;  // there are no unnamed files to name
 }
 
@@ -22,7 +22,7 @@ bool ReportsFailuresAtTheWrite(int /*fd*/) {
   return false;
 }
 
-std::unique_ptr<NameWatch> NameWatch::Start(const std::filesystem::path& /*directory*/) {
+std::unique_ptr<NameWatch> NameWatch::Start(int /*directory*/) {
   return nullptr;
 }
 

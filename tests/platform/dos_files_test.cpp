@@ -209,7 +209,7 @@ TEST_F(DosFilesTest, NamesFindExistingFilesWhateverTheirCaseAndNewFilesAreUpperC
   BlockBuffer buffer{};
   files.LoadImageFile("DOG.BSV", buffer);
   EXPECT_EQ(buffer[0], 0x18);
-  EXPECT_EQ(files.Resolve("Dog.Bsv"), dir_ / "dog.bsv");
+  EXPECT_EQ(files.Resolve("Dog.Bsv"), "dog.bsv");
   EXPECT_TRUE(files.Exists("DoG.bSv"));
 
   // Saving under another spelling replaces that file and keeps its name.
@@ -229,8 +229,8 @@ TEST_F(DosFilesTest, TheUpperCaseSpellingWinsWhenSeveralDifferOnlyInCase) {
   WriteHostFile(dir_ / "PAL.PAL", {2});
   WriteHostFile(dir_ / "Pal.pal", {3});
   DosFiles files(dir_);
-  EXPECT_EQ(files.Resolve("pAL.pal"), dir_ / "PAL.PAL");
-  EXPECT_EQ(files.Resolve("Pal.pal"), dir_ / "Pal.pal");  // the exact spelling first
+  EXPECT_EQ(files.Resolve("pAL.pal"), "PAL.PAL");
+  EXPECT_EQ(files.Resolve("Pal.pal"), "Pal.pal");  // the exact spelling first
 }
 
 TEST_F(DosFilesTest, MissingFilesAndPathsHaveTheirNumbers) {
@@ -824,7 +824,9 @@ TEST_F(DosFilesTest, AScratchFileIsDeletedWhenItCanBeAndNothingIsSaidWhenItCanno
 // A scratch file is held open from its first save, and anything done to it or to its directory behind the
 // program's back must be met as the program would meet it looking the name up afresh: a view switch saves
 // NFULL.BSV, then loads FULL.BSV, then saves it, then loads it again. Each row tells what was done after
-// the first saves, the errors of those four steps, and what FULL.BSV holds at the end.
+// the first saves, the errors of those four steps, and what FULL.BSV holds at the end. A directory renamed
+// or moved (or one above it) is still the program's directory: its files go on being saved and loaded
+// there, so that the picture can still be saved.
 TEST_F(DosFilesTest, AScratchFileChangedBehindTheProgramsBackIsMetAsAnyOtherFile) {
   const bool root = ::geteuid() == 0;  // whom permissions do not stop
   const BlockBuffer first = PatternedBuffer(1);
@@ -839,6 +841,8 @@ TEST_F(DosFilesTest, AScratchFileChangedBehindTheProgramsBackIsMetAsAnyOtherFile
     std::string errors;
     // What the first load finds; nothing when it fails.
     std::optional<BlockBuffer> loaded;
+    // Where the directory is after the change.
+    std::function<fs::path(const fs::path& dir)> now_at = [](const fs::path& dir) { return dir; };
   };
   const std::vector<Change> changes = {
       {"nothing", [](const fs::path&) {}, "0 0 0 0", first},
@@ -878,10 +882,11 @@ TEST_F(DosFilesTest, AScratchFileChangedBehindTheProgramsBackIsMetAsAnyOtherFile
       {"made unreadable", [](const fs::path& dir) { fs::permissions(dir / "FULL.BSV", fs::perms::none); },
        root ? "0 0 0 0" : "0 75 0 75", root ? std::optional(first) : std::nullopt},
       {"its directory renamed", [](const fs::path& dir) { fs::rename(dir, dir.string() + "-moved"); },
-       "76 76 76 76", std::nullopt},
+       "0 0 0 0", first, [](const fs::path& dir) { return fs::path(dir.string() + "-moved"); }},
       {"a directory above it renamed",
        [](const fs::path& dir) { fs::rename(dir.parent_path(), dir.parent_path().string() + "-moved"); },
-       "76 76 76 76", std::nullopt},
+       "0 0 0 0", first,
+       [](const fs::path& dir) { return fs::path(dir.parent_path().string() + "-moved") / dir.filename(); }},
   };
   for (const Change& change : changes) {
     const fs::path above = dir_ / "above";
@@ -891,6 +896,7 @@ TEST_F(DosFilesTest, AScratchFileChangedBehindTheProgramsBackIsMetAsAnyOtherFile
     files.SaveImageFile("FULL.BSV", first, kBlockBufferBytes, FileKind::Scratch);
     files.SaveImageFile("NFULL.BSV", first, kBlockBufferBytes, FileKind::Scratch);
     change.done(dir);
+    const fs::path now_at = change.now_at(dir);
     BlockBuffer loaded{};
     BlockBuffer reloaded{};
     std::string errors;
@@ -908,17 +914,84 @@ TEST_F(DosFilesTest, AScratchFileChangedBehindTheProgramsBackIsMetAsAnyOtherFile
     }
     if (change.errors.ends_with(" 0 0")) {
       EXPECT_EQ(reloaded, second) << change.what;
-      EXPECT_EQ(ReadHostFile(dir / "FULL.BSV").size(), 64011U) << change.what;
+      const Bytes saved = ReadHostFile(now_at / "FULL.BSV");
+      EXPECT_TRUE(saved.size() == 64011 && std::equal(second.begin(), second.end(), saved.begin() + 7))
+          << change.what << ": the last save is in the file";
     }
-    if (fs::exists(dir / "AWAY.BSV")) {
-      const Bytes away = ReadHostFile(dir / "AWAY.BSV");
+    if (fs::exists(now_at / "AWAY.BSV")) {
+      const Bytes away = ReadHostFile(now_at / "AWAY.BSV");
       EXPECT_TRUE(away.size() == 64011 && std::equal(first.begin(), first.end(), away.begin() + 7))
           << change.what << ": the file renamed away is not written any more";
     }
     std::error_code ignored;
-    fs::permissions(dir / "FULL.BSV", fs::perms::owner_all, ignored);
+    fs::permissions(now_at / "FULL.BSV", fs::perms::owner_all, ignored);
     for (const fs::path& left : {dir_ / "above-moved", above}) fs::remove_all(left, ignored);
   }
+}
+
+// The working directory renamed while the program runs (here a directory above it) is still where the
+// program works: every file operation goes on there, a typed name leads from it wherever it now is, and
+// a name from a command line (relative to it, or absolute) is used as before.
+TEST_F(DosFilesTest, EveryOperationGoesOnInAMovedDirectory) {
+  const fs::path dir = dir_ / "above" / "work";
+  const fs::path moved = dir_ / "moved" / "work";
+  fs::create_directories(dir / "Art");
+  WriteHostFile(dir / "old.gif", {'G', 'I', 'F'});
+  DosFiles files(dir);
+  DosFiles given(dir, FileNames::AsGiven);
+  fs::rename(dir_ / "above", dir_ / "moved");
+
+  const BlockBuffer picture = PatternedBuffer(4);
+  BlockBuffer loaded{};
+  const std::vector<NamedStep> steps = {
+      {"save a picture", [&] { files.SaveImageFile("PIC.BSV", picture, kBlockBufferBytes); }},
+      {"load it", [&] { files.LoadImageFile("pic.bsv", loaded); }},
+      {"save a scratch file", [&] { files.SaveImageFile("FULL.BSV", picture, 100, FileKind::Scratch); }},
+      {"save a palette",
+       [&] {
+         files.OpenRecordFile("BLUE.PAL");
+         files.WriteRecordValue(1, 0x3F);
+         files.CloseFile();
+       }},
+      {"load it",
+       [&] {
+         files.OpenRecordFile("blue.pal");
+         if (files.ReadRecordValue(1) != 0x3F) throw BasicError{-1};
+         files.CloseFile();
+       }},
+      {"write statements",
+       [&] {
+         files.OpenTextFile("MERGE.TMP");
+         files.PrintToFile(std::string_view("PSET("), LineEnd::End);
+         files.CloseFile();
+       }},
+      {"give them a name", [&] { files.RenameFile("merge.tmp", "TREE.MRG"); }},
+      {"read a picture's bytes",
+       [&] {
+         files.OpenByteFile("OLD.GIF", 32000);
+         if (files.ReadByte() != 'G') throw BasicError{-1};
+         files.CloseFile();
+       }},
+      {"save into a folder named in another case", [&] { files.SaveImageFile("art\\cat.bsv", picture, 10); }},
+      {"save beside the folder", [&] { files.SaveImageFile("..\\OUT.BSV", picture, 10); }},
+      {"delete a file", [&] { files.DeleteFile("PIC.BSV"); }},
+      {"delete a scratch file", [&] { files.DeleteScratchFile("FULL.BSV"); }},
+      {"find a file",
+       [&] {
+         if (!files.Exists("Tree.Mrg")) throw BasicError{-1};
+       }},
+      {"write a path from a command line",
+       [&] {
+         given.WriteFileBytes("Art/given.png", Bytes{1, 2});
+       }},
+      {"read an absolute one", [&] { given.ReadFileBytes((moved / "TREE.MRG").string(), 100); }},
+  };
+  for (const NamedStep& step : steps) EXPECT_EQ(ErrorOf(step.step), 0) << step.what;
+  EXPECT_EQ(loaded, picture);
+  EXPECT_EQ(Listing(moved), (std::vector<std::string>{"Art", "BLUE.PAL", "TREE.MRG", "old.gif"}));
+  EXPECT_EQ(Listing(moved / "Art"), (std::vector<std::string>{"CAT.BSV", "given.png"}));
+  EXPECT_EQ(Listing(moved.parent_path()), (std::vector<std::string>{"OUT.BSV", "work"}));
+  EXPECT_FALSE(fs::exists(dir_ / "above"));
 }
 
 // Holding scratch files open keeps no descriptor of a deleted file, nor any after the end.
