@@ -37,14 +37,17 @@ bool ReportsFailuresAtTheWrite(int fd);
 
 // Tells of every change to the names in an open directory that files held open are found by, as the
 // system makes it: an entry created, deleted, renamed over or away, given other permissions or owner, or
-// written by another program. The directory is watched itself, not by its path: renaming or moving it (or
-// a directory above it) changes none of the names found from its descriptor, and is no change here.
-// Reading what changed is one system call when nothing did.
+// written by another program; and of a file watched itself getting or losing a name anywhere (a hard link
+// made or removed, which no event of its directory tells) or other permissions. The directory is watched
+// itself, not by its path: renaming or moving it (or a directory above it) changes none of the names found
+// from its descriptor, and is no change here. Reading what changed is one system call when nothing did.
 class NameWatch {
  public:
   struct Changes {
     // Entries of the directory, by name.
     std::vector<std::string> names;
+    // Files watched by WatchFile, by their watch.
+    std::vector<int> files;
     // The directory itself was deleted or changed, its file system unmounted, or changes were lost:
     // nothing found in it is known any more.
     bool everything = false;
@@ -55,6 +58,9 @@ class NameWatch {
   static std::unique_ptr<NameWatch> Start(int directory);
 
   virtual ~NameWatch() = default;
+  // Watches the open file itself: the watch, or -1 when it cannot be watched. Until StopWatching.
+  virtual int WatchFile(int fd) = 0;
+  virtual void StopWatching(int watch) = 0;
   // What changed since the last call.
   virtual Changes Read() = 0;
 };

@@ -137,11 +137,13 @@ void ReplaceFile(Place target, std::span<const std::span<const std::uint8_t>> pi
 
 bool OverwriteInPlace(const Place& target, std::span<const std::span<const std::uint8_t>> pieces,
                       std::size_t total_bytes) {
-  // Not waiting at the opening: a FIFO under the name would block it.
-  Descriptor fd(::openat(target.directory(), target.entry(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  // Not waiting at the opening (a FIFO under the name would block it), and never through a link.
+  Descriptor fd(::openat(target.directory(), target.entry(),
+                         O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) return false;
+  // A file with another name as well is another file's content too.
   struct stat status {};
-  if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+  if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
       static_cast<std::size_t>(status.st_size) != total_bytes) {
     return false;
   }

@@ -54,9 +54,10 @@ class Replacement {
 void ReplaceFile(Place target, std::span<const std::span<const std::uint8_t>> pieces, FileKind kind,
                  Durability durability);
 
-// A scratch file that is already there with the same length: its blocks are allocated, so writing over
-// them in place cannot run out of space, and it costs a tenth of a new file. False when the file is not
-// such a file (then it is written anew).
+// A scratch file that is already there with the same length, a regular file of that one name: its blocks
+// are allocated, so writing over them in place cannot run out of space, and it costs a tenth of a new file.
+// False when the file is not such a file (then it is written anew, which replaces a link by a file of its
+// own and never writes through it).
 bool OverwriteInPlace(const Place& target, std::span<const std::span<const std::uint8_t>> pieces,
                       std::size_t total_bytes);
 

@@ -11,6 +11,15 @@
 
 namespace tintor {
 
+namespace {
+
+// A file a change event on its name covers: a regular file with this one name.
+bool HasOneNameOnly(const struct stat& status) {
+  return S_ISREG(status.st_mode) && status.st_nlink == 1;
+}
+
+}  // namespace
+
 HeldFile* HeldScratchFiles::Find(std::string_view name) {
   if (held_.empty()) return nullptr;
   TakeChanges();
@@ -34,13 +43,17 @@ void HeldScratchFiles::Hold(std::string_view name, const Place& place, std::size
   // file held is the one the name finds after it, and every later change is still to be read.
   TakeChanges();
   if (!holding_) return;
-  Descriptor fd(::openat(directory_, place.entry(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  Descriptor fd(::openat(directory_, place.entry(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) return;
+  // Watched before it is looked at, so that a name it gets after the look is told.
+  const int watch = watch_->WatchFile(fd.get());
+  if (watch < 0) return;
   struct stat status {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      !ReportsFailuresAtTheWrite(fd.get())) {
+  if (::fstat(fd.get(), &status) != 0 || !HasOneNameOnly(status) || !ReportsFailuresAtTheWrite(fd.get())) {
+    watch_->StopWatching(watch);
     return;
   }
-  held_.push_back(HeldFile{std::string(name), std::move(fd), status.st_dev, status.st_ino, length});
+  held_.push_back(HeldFile{std::string(name), std::move(fd), status.st_dev, status.st_ino, watch, length});
 }
 
 bool HeldScratchFiles::Load(HeldFile& held, std::span<std::uint8_t> buffer) {
@@ -54,8 +67,8 @@ bool HeldScratchFiles::Load(HeldFile& held, std::span<std::uint8_t> buffer) {
   return static_cast<std::size_t>(got) == file_bytes && DecodeBsvHeader(header)->length == held.length;
 }
 
-// A held file whose name changed is dropped; when changes were lost, or the directory itself changed,
-// every one is, and no file is held again.
+// A held file whose name changed, or that got another name, is dropped; when changes were lost, or the
+// directory itself changed, every one is, and no file is held again.
 void HeldScratchFiles::TakeChanges() {
   const NameWatch::Changes changes = watch_->Read();
   if (changes.everything) {
@@ -64,9 +77,19 @@ void HeldScratchFiles::TakeChanges() {
     holding_ = false;
     return;
   }
-  for (const std::string& name : changes.names) {
-    std::erase_if(held_, [&](const HeldFile& held) { return held.name == name; });
-  }
+  Forget([&](const HeldFile& held) {
+    return std::find(changes.names.begin(), changes.names.end(), held.name) != changes.names.end() ||
+           std::find(changes.files.begin(), changes.files.end(), held.watch) != changes.files.end();
+  });
+}
+
+template <typename Which>
+void HeldScratchFiles::Forget(Which which) {
+  std::erase_if(held_, [&](const HeldFile& held) {
+    if (!which(held)) return false;
+    watch_->StopWatching(held.watch);
+    return true;
+  });
 }
 
 void HeldScratchFiles::DropAndThrow(HeldFile& held, int errno_value) {
@@ -76,15 +99,13 @@ void HeldScratchFiles::DropAndThrow(HeldFile& held, int errno_value) {
 }
 
 void HeldScratchFiles::Drop(const HeldFile& held) {
-  held_.erase(held_.begin() + (&held - held_.data()));
+  Forget([&](const HeldFile& other) { return &other == &held; });
 }
 
 void HeldScratchFiles::Drop(const Place& place) {
   struct stat status {};
   if (held_.empty() || ::fstatat(place.directory(), place.entry(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;
-  std::erase_if(held_, [&](const HeldFile& held) {
-    return held.device == status.st_dev && held.inode == status.st_ino;
-  });
+  Forget([&](const HeldFile& held) { return held.device == status.st_dev && held.inode == status.st_ino; });
 }
 
 }  // namespace tintor

@@ -21,16 +21,19 @@ struct HeldFile {
   // Which file it is, to know it under any other name a delete or a rename takes.
   dev_t device = 0;
   ino_t inode = 0;
+  // The watch on the file itself (see NameWatch).
+  int watch = -1;
   // The data length of its last save.
   std::size_t length = 0;
 };
 
 // The scratch files held open between their uses, so that each later save or load of one is one system
 // call for the header and the data together, and one to learn what changed behind the program's back (see
-// NameWatch). A held file whose name was touched is dropped before its next use, which then looks the name
-// up as for any other file and meets what that finds (the same error at the same step); when changes were
-// lost, nothing is held any more. Files are held only where a failed write is reported at the write
-// itself, and only where the system can watch the names.
+// NameWatch). A held file whose name was touched, or that got another name anywhere, is dropped before its
+// next use, which then looks the name up as for any other file and meets what that finds (the same error
+// at the same step); when changes were lost, nothing is held any more. Files are held only where a failed
+// write is reported at the write itself, only where the system can watch the names, and only what those
+// events cover: a regular file (never a link to one) with no other name, in the working directory itself.
 class HeldScratchFiles {
  public:
   explicit HeldScratchFiles(int directory) : directory_(directory) {}
@@ -51,6 +54,8 @@ class HeldScratchFiles {
 
  private:
   void TakeChanges();
+  template <typename Which>
+  void Forget(Which which);
 
   int directory_ = -1;
   // A few files at most, and what tells of changes to their names; no file is held once that could not be

@@ -9,6 +9,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -43,6 +44,18 @@ class InotifyWatch : public NameWatch {
  public:
   InotifyWatch(Descriptor fd, int directory_watch) : fd_(std::move(fd)), directory_watch_(directory_watch) {}
 
+  int WatchFile(int fd) override {
+    const int watch =
+        ::inotify_add_watch(fd_.get(), OwnDescriptorPath(fd).c_str(), IN_ATTRIB | IN_DELETE_SELF);
+    if (watch >= 0) file_watches_.push_back(watch);
+    return watch;
+  }
+
+  void StopWatching(int watch) override {
+    ::inotify_rm_watch(fd_.get(), watch);
+    std::erase(file_watches_, watch);
+  }
+
   Changes Read() override {
     Changes changes;
     while (true) {
@@ -56,20 +69,27 @@ class InotifyWatch : public NameWatch {
       for (std::size_t at = 0; at + sizeof(inotify_event) <= static_cast<std::size_t>(got);) {
         inotify_event event{};
         std::memcpy(&event, events_.data() + at, sizeof event);
-        const char* name = events_.data() + at + sizeof event;
-        if (event.wd == directory_watch_ && event.len > 0) {
-          changes.names.emplace_back(name, ::strnlen(name, event.len));
-        } else {
-          changes.everything = true;  // the directory itself, its watch lost, or changes lost
-        }
+        Take(event, events_.data() + at + sizeof event, changes);
         at += sizeof event + event.len;
       }
     }
   }
 
  private:
+  void Take(const inotify_event& event, const char* name, Changes& changes) const {
+    if (event.wd == directory_watch_ && event.len > 0) {
+      changes.names.emplace_back(name, ::strnlen(name, event.len));
+    } else if (std::find(file_watches_.begin(), file_watches_.end(), event.wd) != file_watches_.end()) {
+      changes.files.push_back(event.wd);
+    } else if (event.wd == directory_watch_ || event.wd < 0) {
+      changes.everything = true;  // the directory itself, its watch lost, or changes lost
+    }
+    // Anything else is of a file no longer watched.
+  }
+
   Descriptor fd_;
   int directory_watch_ = -1;
+  std::vector<int> file_watches_;
   alignas(inotify_event) std::array<char, 4096> events_{};
 };
 

@@ -929,6 +929,87 @@ TEST_F(DosFilesTest, AScratchFileChangedBehindTheProgramsBackIsMetAsAnyOtherFile
   }
 }
 
+// A scratch file that another program made a link (a symbolic link, or one of several names of a file) is
+// never written through, in place or held open: the program's save gives the name a file of its own and
+// leaves the other file as it was, and what the program loads later is what the name holds, whatever is
+// done to the other file meanwhile. Each row makes FULL.BSV such a link after its first save; then the
+// program saves, the other file is replaced, the program loads and saves again.
+TEST_F(DosFilesTest, AScratchFileMadeALinkIsNeverWrittenThroughNorHeldThroughIt) {
+  const BlockBuffer first = PatternedBuffer(1);
+  const BlockBuffer other = PatternedBuffer(2);
+  const BlockBuffer second = PatternedBuffer(3);
+  const BlockBuffer third = PatternedBuffer(4);
+  const BlockBuffer newest = PatternedBuffer(5);
+  // The picture as the program saves it: its header (segment 9C40) and the whole buffer.
+  const auto file_of = [](const BlockBuffer& picture) {
+    Bytes file = BsvFile(64004, Bytes(picture.begin(), picture.end()));
+    file[1] = 0x40;
+    file[2] = 0x9C;
+    return file;
+  };
+  struct Link {
+    const char* what;
+    // The other file, and what it holds when the link is made.
+    fs::path other;
+    Bytes holds;
+    std::function<void(const fs::path& full)> made;
+  };
+  const fs::path elsewhere = dir_ / "elsewhere";
+  const fs::path dir = dir_ / "work";
+  const std::vector<Link> links = {
+      {"a symbolic link to a picture beside it", dir / "REAL.BSV", file_of(other),
+       [&](const fs::path& full) {
+         WriteHostFile(dir / "REAL.BSV", file_of(other));
+         fs::remove(full);
+         fs::create_symlink("REAL.BSV", full);
+       }},
+      {"a symbolic link to a picture in another folder", elsewhere / "REAL.BSV", file_of(other),
+       [&](const fs::path& full) {
+         WriteHostFile(elsewhere / "REAL.BSV", file_of(other));
+         fs::remove(full);
+         fs::create_symlink(elsewhere / "REAL.BSV", full);
+       }},
+      {"a second name beside it", dir / "OTHER.BSV", file_of(first),
+       [&](const fs::path& full) { fs::create_hard_link(full, dir / "OTHER.BSV"); }},
+      {"a second name in another folder", elsewhere / "OTHER.BSV", file_of(first),
+       [&](const fs::path& full) { fs::create_hard_link(full, elsewhere / "OTHER.BSV"); }},
+      {"one of two names of another picture", dir / "REAL.BSV", file_of(other),
+       [&](const fs::path& full) {
+         WriteHostFile(dir / "REAL.BSV", file_of(other));
+         fs::remove(full);
+         fs::create_hard_link(dir / "REAL.BSV", full);
+       }},
+  };
+  for (const Link& link : links) {
+    fs::create_directories(dir);
+    fs::create_directories(elsewhere);
+    DosFiles files(dir);
+    files.SaveImageFile("FULL.BSV", first, kBlockBufferBytes, FileKind::Scratch);
+    files.SaveImageFile("FULL.BSV", first, kBlockBufferBytes, FileKind::Scratch);
+    link.made(dir / "FULL.BSV");
+
+    files.SaveImageFile("FULL.BSV", second, kBlockBufferBytes, FileKind::Scratch);
+    EXPECT_EQ(ReadHostFile(link.other), link.holds) << link.what << ": the other file is not written";
+    EXPECT_EQ(ReadHostFile(dir / "FULL.BSV"), file_of(second)) << link.what;
+    WriteHostFile(link.other.string() + ".NEW", file_of(newest));
+    fs::rename(link.other.string() + ".NEW", link.other);
+    BlockBuffer loaded{};
+    files.LoadImageFile("FULL.BSV", loaded);
+    EXPECT_EQ(loaded, second) << link.what << ": loaded what the name holds";
+    EXPECT_EQ(ReadHostFile(dir / "FULL.BSV"), file_of(second)) << link.what;
+
+    files.SaveImageFile("FULL.BSV", third, kBlockBufferBytes, FileKind::Scratch);
+    EXPECT_EQ(ReadHostFile(dir / "FULL.BSV"), file_of(third)) << link.what << ": saved under the name";
+    EXPECT_EQ(ReadHostFile(link.other), file_of(newest)) << link.what;
+    struct stat status {};
+    EXPECT_TRUE(::lstat((dir / "FULL.BSV").c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                status.st_nlink == 1)
+        << link.what << ": FULL.BSV is a file of its own";
+    fs::remove_all(dir);
+    fs::remove_all(elsewhere);
+  }
+}
+
 // The working directory renamed while the program runs (here a directory above it) is still where the
 // program works: every file operation goes on there, a typed name leads from it wherever it now is, and
 // a name from a command line (relative to it, or absolute) is used as before.
