@@ -40,6 +40,33 @@ std::size_t Advance(std::vector<iovec>& vectors, std::size_t first, std::size_t 
   return first;
 }
 
+bool AllZero(std::span<const std::uint8_t> bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte == 0; });
+}
+
+// Copies the data [in, to) that the source holds there, in the kernel where it can; a run of zeros copied
+// through the buffer is left unwritten, since the destination holds nothing there.
+int CopyData(int source, int destination, off_t in, off_t to) {
+  off_t out = in;
+  if (const int failure = CopyInKernel(source, in, destination, out, to)) return failure;
+  std::array<std::uint8_t, 65536> chunk{};
+  while (in < to) {
+    const std::size_t wanted = std::min<std::size_t>(chunk.size(), static_cast<std::size_t>(to - in));
+    const ssize_t got = ::pread(source, chunk.data(), wanted, in);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;  // the file was shortened meanwhile: what is there is copied
+    const std::span<const std::uint8_t> bytes =
+        std::span<const std::uint8_t>(chunk).first(static_cast<std::size_t>(got));
+    if (!AllZero(bytes)) {
+      const std::array<std::span<const std::uint8_t>, 1> piece{bytes};
+      if (const int failure = WriteAll(destination, piece, in)) return failure;
+    }
+    in += got;
+  }
+  return 0;
+}
+
 }  // namespace
 
 Place::Place(Descriptor owned, int directory, std::string entry, std::string path)
@@ -137,23 +164,14 @@ ssize_t ReadAllAt(int fd, std::span<const std::span<std::uint8_t>> pieces, off_t
 }
 
 int CopyRange(int source, int destination, off_t from, off_t to) {
-  off_t in = from;
-  off_t out = from;
-  if (const int failure = CopyInKernel(source, in, destination, out, to)) return failure;
-  std::array<std::uint8_t, 65536> chunk{};
-  while (in < to) {
-    const std::size_t wanted = std::min<std::size_t>(chunk.size(), static_cast<std::size_t>(to - in));
-    const ssize_t got = ::pread(source, chunk.data(), wanted, in);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) return 0;
-    const std::array<std::span<const std::uint8_t>, 1> piece{
-        std::span<const std::uint8_t>(chunk).first(static_cast<std::size_t>(got))};
-    if (const int failure = WriteAll(destination, piece, out)) return failure;
-    in += got;
-    out += got;
+  for (off_t at = from; at < to;) {
+    const DataRun data = NextData(source, at, to);
+    if (data.start >= to) break;
+    if (const int failure = CopyData(source, destination, data.start, data.end)) return failure;
+    at = data.end;
   }
-  return 0;
+  // The holes, to the end, are made by the length alone.
+  return ::ftruncate(destination, to) == 0 ? 0 : errno;
 }
 
 std::optional<ReadableFile> OpenExisting(const Place& place) {

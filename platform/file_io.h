@@ -68,8 +68,10 @@ ssize_t ReadUpTo(int fd, std::span<std::uint8_t> destination);
 // Reads the pieces from the offset on, each filled before the next, until they are full or the file ends;
 // the count read, or -errno.
 ssize_t ReadAllAt(int fd, std::span<const std::span<std::uint8_t>> pieces, off_t offset);
-// Copies the bytes [from, to) of one file to the same offsets of another, in the kernel where it can;
-// 0 or the errno of the failure.
+// Copies the bytes [from, to) of one file to the same offsets of another, which holds nothing from `from`
+// on, and makes it `to` bytes long. What the source holds is copied, in the kernel where it can be; its
+// holes, and runs of zeros copied through a buffer, are left unwritten, so a sparse file stays sparse and
+// the copy takes as long as the data it holds. 0 or the errno of the failure.
 int CopyRange(int source, int destination, off_t from, off_t to);
 
 // An existing regular file open for reading, with its length.

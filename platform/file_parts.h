@@ -30,6 +30,15 @@ int NameUnnamedFile(int fd, int directory, const std::string& name);
 // advancing both offsets: 0 when done or when the rest must go through a buffer, else the errno.
 int CopyInKernel(int source, off_t& in, int destination, off_t& out, off_t to);
 
+// The first run of data the file holds in the bytes [from, to): [start, end). Where the system tells holes
+// from data the run starts past a hole and ends where the next begins, and a start of `to` says only holes
+// are left; elsewhere the whole range is data.
+struct DataRun {
+  off_t start = 0;
+  off_t end = 0;
+};
+DataRun NextData(int fd, off_t from, off_t to);
+
 // Whether the file system of the open file reports a failed write at the write itself, as local ones do.
 // A network file system may report a full disk only when the file is closed, so a file there is closed
 // after every save.

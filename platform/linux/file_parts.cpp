@@ -1,5 +1,5 @@
-// The file layer's pieces that Linux has: unnamed files (O_TMPFILE), copies in the kernel, the kinds of
-// file system, and inotify.
+// The file layer's pieces that Linux has: unnamed files (O_TMPFILE), copies in the kernel, holes told from
+// data (SEEK_DATA, SEEK_HOLE), the kinds of file system, and inotify.
 #include "platform/file_parts.h"
 
 #include <fcntl.h>
@@ -121,6 +121,17 @@ int CopyInKernel(int source, off_t& in, int destination, off_t& out, off_t to) {
     return 0;  // this pair of files cannot be copied in the kernel: through a buffer, then
   }
   return 0;
+}
+
+DataRun NextData(int fd, off_t from, off_t to) {
+  const off_t data = ::lseek(fd, from, SEEK_DATA);
+  if (data < 0) {
+    // ENXIO: nothing but holes from here to the end. Otherwise the file system cannot tell: all data.
+    return errno == ENXIO ? DataRun{to, to} : DataRun{from, to};
+  }
+  if (data >= to) return {to, to};
+  const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+  return {data, hole < 0 ? to : std::min(hole, to)};
 }
 
 bool ReportsFailuresAtTheWrite(int fd) {

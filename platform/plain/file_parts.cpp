@@ -18,6 +18,10 @@ int CopyInKernel(int /*source*/, off_t& /*in*/, int /*destination*/, off_t& /*ou
   return 0;
 }
 
+DataRun NextData(int /*fd*/, off_t from, off_t to) {
+  return {from, to};
+}
+
 bool ReportsFailuresAtTheWrite(int /*fd*/) {
   return false;
 }

@@ -650,6 +650,40 @@ TEST_F(DosFilesTest, AReadTakesOnlyTheBytesItsFormatUses) {
   EXPECT_EQ(read[32001], 0);
 }
 
+// Saving a palette over a sparse file of 1 GiB keeps what lies past the records, holes and all: the new
+// file takes the disk its data takes, not a gigabyte of zeros, and so the save takes as long as that data.
+TEST_F(DosFilesTest, SavingAPaletteOverALargeSparseFileKeepsItSparse) {
+  constexpr off_t kHuge = off_t{1} << 30;
+  const std::vector<std::pair<off_t, std::string>> islands = {
+      {40000, "past the records"}, {kHuge / 2, "in the middle"}, {kHuge - 6, "at end"}};
+  {
+    std::ofstream(dir_ / "HUGE.PAL", std::ios::binary) << std::string(300, '\x11');
+    ASSERT_EQ(::truncate((dir_ / "HUGE.PAL").c_str(), kHuge), 0);
+    std::fstream file(dir_ / "HUGE.PAL", std::ios::in | std::ios::out | std::ios::binary);
+    for (const auto& [offset, text] : islands)
+      file.seekp(offset).write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  DosFiles files(dir_);
+  files.OpenRecordFile("HUGE.PAL");
+  for (int n = 1; n <= 256; ++n) files.WriteRecordValue(n, n);
+  files.CloseFile();
+
+  struct stat status {};
+  ASSERT_EQ(::stat((dir_ / "HUGE.PAL").c_str(), &status), 0);
+  EXPECT_EQ(status.st_size, kHuge);
+  EXPECT_LT(status.st_blocks * 512, 4 << 20) << "bytes on disk";
+  std::ifstream file(dir_ / "HUGE.PAL", std::ios::binary);
+  const auto bytes_at = [&](off_t offset, std::size_t count) {
+    std::string bytes(count, '?');
+    file.seekg(offset).read(bytes.data(), static_cast<std::streamsize>(count));
+    return bytes;
+  };
+  EXPECT_EQ(bytes_at(128, 8), std::string("\x02\0\0\0\x11\x11\x11\x11", 8));
+  EXPECT_EQ(bytes_at(300, 4), std::string(4, '\0'));
+  for (const auto& [offset, text] : islands) EXPECT_EQ(bytes_at(offset - 1, text.size() + 1), '\0' + text);
+  EXPECT_EQ(bytes_at(kHuge / 4, 4), std::string(4, '\0'));
+}
+
 TEST_F(DosFilesTest, AReadOnlyFileIsRefusedAsDosRefusedIt) {
   WriteHostFile(dir_ / "RO.BSV", kThreeByTwoFile);
   WriteHostFile(dir_ / "RO.MRG", {'o', 'l', 'd'});
