@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,7 +58,8 @@ struct DosFiles::OpenFile {
   enum class Mode { Records, Bytes, Text };
 
   Mode mode = Mode::Records;
-  // Where the name leads.
+  // The name as given, and where it leads.
+  std::string name;
   std::optional<Place> target;
   // The first bytes of the file (as many as its format can use), and then what is written.
   std::vector<std::uint8_t> bytes;
@@ -110,7 +112,9 @@ void DosFiles::SaveImageFile(std::string_view name, std::span<const std::uint8_t
     SaveScratchFile(name, pieces, length);
     return;
   }
-  ReplaceFile(Locate(name), pieces, kind, Durability::Synced);
+  auto replacement = std::make_unique<Replacement>(Locate(name), kind);
+  replacement->Write(pieces);
+  Finish(std::move(replacement), name);
 }
 
 void DosFiles::SaveScratchFile(std::string_view name, std::span<const std::span<const std::uint8_t>> pieces,
@@ -162,6 +166,7 @@ void DosFiles::OpenForReading(std::string_view name, OpenMode mode, std::size_t 
   open_.reset();
   auto file = std::make_unique<OpenFile>();
   file->mode = mode == OpenMode::Records ? OpenFile::Mode::Records : OpenFile::Mode::Bytes;
+  file->name = name;
   file->target = Locate(name);
   if (std::optional<ReadableFile> existing = OpenExisting(*file->target)) {
     file->bytes = ReadFirstBytes(*existing, readable_bytes, *file->target);
@@ -214,6 +219,7 @@ void DosFiles::OpenTextFile(std::string_view name) {
   open_.reset();
   auto file = std::make_unique<OpenFile>();
   file->mode = OpenFile::Mode::Text;
+  file->name = name;
   file->replacement = std::make_unique<Replacement>(Locate(name), FileKind::User);
   file->written = true;  // even with nothing printed, closing leaves an empty file
   open_ = std::move(file);
@@ -240,7 +246,27 @@ void DosFiles::CloseFile() {
   if (file->source.get() >= 0) {
     file->replacement->CopyRest(file->source.get(), static_cast<off_t>(file->length));
   }
-  file->replacement->Commit(Durability::Synced);
+  Finish(std::move(file->replacement), file->name);
+}
+
+void DosFiles::Finish(std::unique_ptr<Replacement> replacement, std::string_view name) {
+  if (together_) {
+    together_->Add(std::move(replacement), std::string(name), Durability::Synced);
+  } else {
+    replacement->Commit(Durability::Synced);
+  }
+}
+
+void DosFiles::ReplaceTogether(const std::function<void()>& writes) {
+  if (together_) ThrowMisuse();
+  together_.emplace();
+  // Whatever happens, the files not put in place are removed and later writes go on alone.
+  struct Done {
+    std::optional<Replacements>& together;
+    ~Done() { together.reset(); }
+  } done{together_};
+  writes();
+  together_->PutInPlace();
 }
 
 std::vector<std::uint8_t> DosFiles::ReadFileBytes(std::string_view name, std::size_t max_bytes) {
@@ -252,7 +278,9 @@ std::vector<std::uint8_t> DosFiles::ReadFileBytes(std::string_view name, std::si
 
 void DosFiles::WriteFileBytes(std::string_view name, std::span<const std::uint8_t> bytes) {
   const std::array<std::span<const std::uint8_t>, 1> pieces{bytes};
-  ReplaceFile(Locate(name), pieces, FileKind::User, Durability::Synced);
+  auto replacement = std::make_unique<Replacement>(Locate(name), FileKind::User);
+  replacement->Write(pieces);
+  Finish(std::move(replacement), name);
 }
 
 void DosFiles::DeleteFile(std::string_view name) {

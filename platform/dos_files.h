@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -81,6 +82,13 @@ class DosFiles {
   void WriteFileBytes(std::string_view name, std::span<const std::uint8_t> bytes);
 
   void CloseFile();
+  // Runs `writes`, then puts every file they wrote as a user's file (SaveImageFile, CloseFile,
+  // WriteFileBytes; not a scratch file, a delete or a rename) in its place together with the others:
+  // each is written whole, synced and checked before the first of them replaces its old file (see
+  // Replacements). When `writes` fail, every old file is left as it was, and so is every file when putting
+  // them in place fails before the first rename; that failure is thrown as a ReplacementFailure naming the
+  // file.
+  void ReplaceTogether(const std::function<void()>& writes);
   void DeleteFile(std::string_view name);
   // Gives the file the new name, replacing a file of that name in one step (it holds the old content or
   // the new, never neither). Across file systems the content is copied beside the old file first, and the
@@ -109,11 +117,14 @@ class DosFiles {
   void OpenForReading(std::string_view name, OpenMode mode, std::size_t readable_bytes);
   void SaveScratchFile(std::string_view name, std::span<const std::span<const std::uint8_t>> pieces,
                        std::size_t length);
+  // Puts a user's file in place now, or with the others at the end of ReplaceTogether.
+  void Finish(std::unique_ptr<Replacement> replacement, std::string_view name);
 
   WorkingDirectory directory_;
   FileNames names_ = FileNames::Dos;
   std::unique_ptr<OpenFile> open_;
   HeldScratchFiles held_{directory_.fd.get()};
+  std::optional<Replacements> together_;
   // The bytes of an image file on their way to the caller's buffer.
   std::vector<std::uint8_t> image_bytes_;
 };

@@ -1,6 +1,8 @@
 #include "platform/file_replacement.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +60,29 @@ bool IsTemporaryName(std::string_view name) {
   });
 }
 
+// Holds back every signal that can be held back while it lives; what comes meanwhile is delivered after.
+class SignalsHeldBack {
+ public:
+  SignalsHeldBack() {
+    sigset_t all;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &before_);
+  }
+  ~SignalsHeldBack() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeldBack(const SignalsHeldBack&) = delete;
+  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
+// The file that stands under the name, open for as long as the descriptor lives (nothing when none can
+// be opened): a file renamed over keeps its blocks until then.
+Descriptor HoldOpen(const Place& place) {
+  return Descriptor(
+      ::openat(place.directory(), place.entry(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+}
+
 }  // namespace
 
 Replacement::Replacement(Place target, FileKind kind)
@@ -86,15 +111,35 @@ void Replacement::CopyRest(int source, off_t end) {
   size_ = end;
 }
 
-void Replacement::Commit(Durability durability) {
+void Replacement::Prepare(Durability durability) {
   if (::fchmod(fd_.get(), mode_) != 0) Fail(errno);
   if (durability == Durability::Synced && ::fsync(fd_.get()) != 0) Fail(errno);
-  if (temporary_.empty()) LinkUnderTemporaryName();
+}
+
+void Replacement::Name() {
+  for (int attempt = 1; temporary_.empty(); ++attempt) {
+    std::string name = kTemporaryPrefix + TemporarySuffix();
+    const int failure = NameUnnamedFile(fd_.get(), target_.directory(), name);
+    if (failure == 0) {
+      temporary_ = std::move(name);
+    } else if (failure != EEXIST || attempt == 100) {
+      Fail(failure);
+    }
+  }
   if (const int failure = fd_.Close()) Fail(failure);
+}
+
+void Replacement::PutInPlace() {
   if (::renameat(target_.directory(), temporary_.c_str(), target_.directory(), target_.entry()) != 0) {
     Fail(errno);
   }
   temporary_.clear();
+}
+
+void Replacement::Commit(Durability durability) {
+  Prepare(durability);
+  Name();
+  PutInPlace();
   if (durability == Durability::Synced) SyncDirectory(target_.directory());
 }
 
@@ -116,16 +161,39 @@ void Replacement::OpenNamed() {
   Fail(EEXIST);
 }
 
-void Replacement::LinkUnderTemporaryName() {
-  for (int attempt = 1;; ++attempt) {
-    std::string name = kTemporaryPrefix + TemporarySuffix();
-    const int failure = NameUnnamedFile(fd_.get(), target_.directory(), name);
-    if (failure == 0) {
-      temporary_ = std::move(name);
-      return;
+void Replacements::Add(std::unique_ptr<Replacement> replacement, std::string name, Durability durability) {
+  replacement->Prepare(durability);
+  pending_.push_back(Pending{std::move(replacement), std::move(name), durability});
+}
+
+void Replacements::PutInPlace() {
+  // Named before the first rename, so that the window between the first rename and the last holds the
+  // renames alone.
+  for (Pending& file : pending_) {
+    try {
+      file.replacement->Name();
+    } catch (const BasicError& error) {
+      throw ReplacementFailure{file.name, error};
     }
-    if (failure != EEXIST || attempt == 100) Fail(failure);
   }
+  // The old files are freed only once the last rename is done: freeing the blocks of a replaced file
+  // in its rename takes a tenth of a millisecond on ext4, ten times the rename itself.
+  std::vector<Descriptor> old_files;
+  for (const Pending& file : pending_) old_files.push_back(HoldOpen(file.replacement->target()));
+  {
+    const SignalsHeldBack held_back;
+    for (Pending& file : pending_) {
+      try {
+        file.replacement->PutInPlace();
+      } catch (const BasicError& error) {
+        throw ReplacementFailure{file.name, error};
+      }
+    }
+  }
+  for (const Pending& file : pending_) {
+    if (file.durability == Durability::Synced) SyncDirectory(file.replacement->target().directory());
+  }
+  pending_.clear();
 }
 
 void ReplaceFile(Place target, std::span<const std::span<const std::uint8_t>> pieces, FileKind kind,

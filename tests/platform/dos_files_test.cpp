@@ -812,6 +812,127 @@ TEST_F(DosFilesTest, ASaveKilledAtAnyStepLeavesTheOldFileAndNothingElse) {
   }
 }
 
+// Files written together (a picture, its statements and its palette) replace their old files together:
+// when anything fails on the way, every old file is as it was and nothing else is left. Each row makes
+// one of the outputs fail, or the writes themselves.
+TEST_F(DosFilesTest, FilesReplacedTogetherAreAllReplacedOrNoneIs) {
+  const Bytes old_bsv = kThreeByTwoFile;
+  const Bytes old_mrg = {'o', 'l', 'd'};
+  const Bytes old_pal(200, 0x11);
+  const Bytes block(10, 7);
+  struct Case {
+    const char* what;
+    std::string palette;
+    std::function<void()> after;
+    int error;
+  };
+  const std::vector<Case> cases = {
+      {"nothing fails", "OUT.PAL", [] {}, 0},
+      {"the palette is read-only", "RO.PAL", [] {}, error::kPathFileAccessError},
+      {"the palette's name is a folder", "DIR.PAL", [] {}, error::kPathFileAccessError},
+      {"the palette's folder is missing", "NODIR\\OUT.PAL", [] {}, error::kPathNotFound},
+      {"the writes fail after the palette", "OUT.PAL", [] { throw BasicError{error::kOutOfMemory}; },
+       error::kOutOfMemory},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : Listing(dir_)) fs::remove_all(dir_ / name);
+    WriteHostFile(dir_ / "OUT.BSV", old_bsv);
+    WriteHostFile(dir_ / "OUT.MRG", old_mrg);
+    for (const char* name : {"OUT.PAL", "RO.PAL"}) WriteHostFile(dir_ / name, old_pal);
+    fs::permissions(dir_ / "RO.PAL", fs::perms(0444));
+    fs::create_directory(dir_ / "DIR.PAL");
+    DosFiles files(dir_);
+    const int error = ErrorOf([&] {
+      files.ReplaceTogether([&] {
+        files.SaveImageFile("OUT.BSV", block, block.size());
+        files.OpenTextFile("OUT.MRG");
+        files.PrintToFile(std::string_view("PSET( 1 , 2 ), 3 "), LineEnd::End);
+        files.CloseFile();
+        files.OpenRecordFile(c.palette);
+        files.WriteRecordValue(1, 0x3F);
+        files.CloseFile();
+        c.after();
+      });
+    });
+    EXPECT_EQ(error, c.error) << c.what;
+    const bool replaced = c.error == 0;
+    EXPECT_EQ(ReadHostFile(dir_ / "OUT.BSV") == old_bsv, !replaced) << c.what;
+    EXPECT_EQ(ReadHostFile(dir_ / "OUT.MRG") == old_mrg, !replaced) << c.what;
+    EXPECT_EQ(ReadHostFile(dir_ / "OUT.PAL") == old_pal, !replaced) << c.what;
+    EXPECT_EQ(ReadHostFile(dir_ / "RO.PAL"), old_pal) << c.what;
+    EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"DIR.PAL", "OUT.BSV", "OUT.MRG", "OUT.PAL", "RO.PAL"}))
+        << c.what;
+    // Outside ReplaceTogether every file takes its place at once again.
+    files.SaveImageFile("OUT.BSV", block, block.size());
+    EXPECT_EQ(ReadHostFile(dir_ / "OUT.BSV").size(), 17U) << c.what;
+  }
+}
+
+TEST_F(DosFilesTest, FilesReplacedTogetherOnAFullDiskLeaveEveryOldFile) {
+  const std::optional<std::string> report = InSmallFileSystem(dir_, "64k", [&] {
+    WriteHostFile(dir_ / "OUT.BSV", kThreeByTwoFile);
+    WriteHostFile(dir_ / "OUT.PAL", Bytes(8000, 0x55));
+    DosFiles files(dir_);
+    const Bytes block(10, 7);
+    const int error = ErrorOf([&] {
+      files.ReplaceTogether([&] {
+        files.SaveImageFile("OUT.BSV", block, block.size());
+        files.WriteFileBytes("OUT.PAL", Bytes(60000, 0x66));
+      });
+    });
+    std::string text = std::to_string(error) + " ";
+    text += ReadHostFile(dir_ / "OUT.BSV") == kThreeByTwoFile ? "intact " : "replaced ";
+    return text + Describe(dir_);
+  });
+  if (!report) GTEST_SKIP() << "no private mounts here";
+  EXPECT_EQ(*report, "61 intact OUT.BSV:17 OUT.PAL:8000 ");
+}
+
+// Killed after the picture is complete and before the palette has taken its place, the program leaves
+// both old files. With unnamed files nothing else is left but what was named for the renames; on the
+// plain path the temporaries have their names from the start, for the next start to remove.
+TEST_F(DosFilesTest, FilesReplacedTogetherKilledOnTheWayLeaveEveryOldFile) {
+  struct KillPoint {
+    const char* step;
+    std::vector<long> system_calls;
+    std::size_t temporaries_left;
+  };
+#ifdef TINTOR_PLAIN_FILE_PARTS
+  const std::vector<KillPoint> points = {
+      {"writing the palette", {SYS_pwritev, SYS_pwritev2}, 2},
+      {"syncing the palette", {SYS_fsync, SYS_fdatasync}, 2},
+      {"renaming the first", testing::RenameCalls(), 2},
+  };
+#else
+  const std::vector<KillPoint> points = {
+      {"writing the palette", {SYS_pwritev, SYS_pwritev2}, 0},
+      {"syncing the palette", {SYS_fsync, SYS_fdatasync}, 0},
+      {"naming them", {SYS_linkat}, 0},
+      {"renaming the first", testing::RenameCalls(), 2},
+  };
+#endif
+  const BlockBuffer picture = PatternedBuffer(5);
+  for (const KillPoint& point : points) {
+    for (const std::string& name : Listing(dir_)) fs::remove(dir_ / name);
+    WriteHostFile(dir_ / "OUT.BSV", kThreeByTwoFile);
+    WriteHostFile(dir_ / "OUT.PAL", Bytes(200, 0x11));
+    const testing::ChildOutcome outcome = testing::InChild([&] {
+      DosFiles files(dir_);
+      files.ReplaceTogether([&] {
+        files.SaveImageFile("OUT.BSV", picture, kBlockBufferBytes);
+        testing::KillAtSystemCalls(point.system_calls);
+        files.WriteFileBytes("OUT.PAL", Bytes(32644, 0x22));
+      });
+      return std::string("not killed");
+    });
+    if (outcome.unsupported) GTEST_SKIP() << "no system call filters here";
+    EXPECT_EQ(outcome.signal, SIGSYS) << point.step << ": " << outcome.report;
+    EXPECT_EQ(ReadHostFile(dir_ / "OUT.BSV"), kThreeByTwoFile) << point.step;
+    EXPECT_EQ(ReadHostFile(dir_ / "OUT.PAL"), Bytes(200, 0x11)) << point.step;
+    EXPECT_EQ(Temporaries(dir_).size(), point.temporaries_left) << point.step;
+  }
+}
+
 TEST_F(DosFilesTest, OnlyTheProgramsOwnStaleTemporariesAreRemoved) {
   struct Entry {
     const char* name;
