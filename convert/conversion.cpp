@@ -221,7 +221,7 @@ void RemoveStaleTemporariesBeside(const Options& options, const Plan& plan, cons
   std::vector<std::string> outputs = {options.output};
   if (options.palette && IsPicture(plan.input) && !plan.palette_is_read) outputs.push_back(*options.palette);
   for (const std::string& output : outputs) {
-    DosFiles(files.Directory() / std::filesystem::path(output).parent_path(), FileNames::AsGiven)
+    DosFiles(files.DirectoryPath() / std::filesystem::path(output).parent_path(), FileNames::AsGiven)
         .RemoveStaleTemporaries();
   }
 }

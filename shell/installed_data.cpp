@@ -37,14 +37,14 @@ enum class Found { Missing, EmptyFile, File, NotAFile };
 Found Look(const DosFiles& here, const InstalledFile& file) {
   if (!here.Exists(file.name)) return Found::Missing;
   std::error_code error;
-  const fs::path path = here.Resolve(file.name);
+  const fs::path path = here.DirectoryPath() / here.Resolve(file.name);
   if (!fs::is_regular_file(path, error)) return Found::NotAFile;
   return fs::file_size(path, error) == 0 && !error ? Found::EmptyFile : Found::File;
 }
 
 // Why a name that is there is left as it is and the file not copied.
 std::string NotAFile(const DosFiles& here, const InstalledFile& file, const fs::path& working) {
-  const fs::path path = here.Resolve(file.name);
+  const fs::path path = here.DirectoryPath() / here.Resolve(file.name);
   const std::string where = path.filename().string() + " in " + working.string();
   std::error_code error;
   if (fs::is_symlink(fs::symlink_status(path, error))) {

@@ -82,7 +82,8 @@ std::optional<StartUpNotice> ApplyDefaultPalette(Editor& editor) {
 // Something other than a file under a scratch file's name: a directory, a FIFO, a link to nothing.
 bool StandsInTheWay(const DosFiles& files, const char* name) {
   std::error_code error;
-  return files.Exists(name) && !std::filesystem::is_regular_file(files.Resolve(name), error);
+  return files.Exists(name) &&
+         !std::filesystem::is_regular_file(files.DirectoryPath() / files.Resolve(name), error);
 }
 
 // Every view switch goes through the scratch files: an editor that cannot write them cannot work. What
@@ -94,7 +95,7 @@ std::optional<StartUpReport> SaveStartUpScratch(Editor& editor, const std::vecto
     SaveScratch(editor, name, x1, y1, x2, y2);
     return std::nullopt;
   } catch (const BasicError& failure) {
-    const std::string folder = editor.files().Directory().string();
+    const std::string folder = editor.files().DirectoryPath().string();
     const std::string file = WithErrorNumber(std::string(name) + " can't be written", failure.number);
     if (in_the_way) {
       return CannotStart(notices, {file + ".", "TINTOR can't start without it."},
@@ -103,7 +104,7 @@ std::optional<StartUpReport> SaveStartUpScratch(Editor& editor, const std::vecto
     }
     return CannotStart(notices,
                        {WithErrorNumber(std::string("Can't write ") + name, failure.number) + " in",
-                        FolderForTheScreen(editor.files().Directory())},
+                        FolderForTheScreen(editor.files().DirectoryPath())},
                        file + " in " + folder +
                            ": TINTOR keeps its scratch files in the folder it is started in, which must "
                            "be one it can write");
