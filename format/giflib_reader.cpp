@@ -82,20 +82,34 @@ ColourList ColoursOf(const ColorMapObject* map) {
   return colours;
 }
 
-// The frame's rows in the order the file holds them: top to bottom, or the four passes of interlacing.
-std::vector<int> RowOrder(int height, bool interlaced) {
-  std::vector<int> rows;
-  if (!interlaced) {
-    for (int y = 0; y < height; ++y) rows.push_back(y);
-    return rows;
+// The frame's rows in the order the file holds them: top to bottom, or the four passes of interlacing. Told
+// one at a time: a part read from a tall frame stops long before its last row.
+class RowOrder {
+ public:
+  RowOrder(int height, bool interlaced) : height_(height), passes_(interlaced ? 4 : 1) {}
+
+  // The next row; false once every row was given.
+  bool Next(int& row) {
+    while (pass_ < passes_) {
+      if (y_ < height_) {
+        row = y_;
+        y_ += passes_ == 1 ? 1 : kSteps[pass_];
+        return true;
+      }
+      if (++pass_ < passes_) y_ = kStarts[pass_];
+    }
+    return false;
   }
-  constexpr int kStarts[] = {0, 4, 2, 1};
-  constexpr int kSteps[] = {8, 8, 4, 2};
-  for (int pass = 0; pass < 4; ++pass) {
-    for (int y = kStarts[pass]; y < height; y += kSteps[pass]) rows.push_back(y);
-  }
-  return rows;
-}
+
+ private:
+  static constexpr int kStarts[] = {0, 4, 2, 1};
+  static constexpr int kSteps[] = {8, 8, 4, 2};
+
+  int height_ = 0;
+  int passes_ = 1;
+  int pass_ = 0;
+  int y_ = 0;
+};
 
 // The logical screen, widened to hold the first frame where the frame reaches past it.
 PictureSize PictureOf(const GifFile& gif) {
@@ -130,7 +144,8 @@ Picture DecodeGifWithGiflib(std::span<const std::uint8_t> bytes, const std::opti
   int rows_to_place =
       std::max(0, std::min(kept.y + kept.height, frame.Top + frame.Height) - std::max(kept.y, frame.Top));
   std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
-  for (const int row : RowOrder(frame.Height, frame.Interlace)) {
+  RowOrder order(frame.Height, frame.Interlace);
+  for (int row = 0; order.Next(row);) {
     if (rows_to_place == 0 || first_column >= end_column) break;
     gif.Check(DGifGetLine(gif.get(), line.data(), frame.Width));
     const int y = frame.Top + row - kept.y;
