@@ -65,6 +65,7 @@ void DrawNoticeRow(FrameImage& frame, int row, std::string_view text) {
 Screenshots::Screenshots(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
 void Screenshots::Take(const Screen& screen, double now_seconds) {
+  saved_.clear();
   if (!screen.InGraphicsMode()) return;
   DosFiles files(directory_);
   const std::optional<std::string> name = FirstFreeName(files);
@@ -75,6 +76,7 @@ void Screenshots::Take(const Screen& screen, double now_seconds) {
     // that runs.
     try {
       files.WriteFileBytes(*name, PictureAsPng(screen));
+      saved_ = *name;
       notice_ = "Saved " + *name;
     } catch (const BasicError& failure) {
       notice_ = "Can't save " + *name + " (error " + std::to_string(failure.number) + ")";

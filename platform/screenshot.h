@@ -23,6 +23,8 @@ class Screenshots {
 
   // `now_seconds` is the backend's own clock (any that only goes forward).
   void Take(const Screen& screen, double now_seconds);
+  // The name the last Take saved under, or "" when it saved nothing.
+  const std::string& Saved() const { return saved_; }
   // Whether a frame must be presented because the notice due now is not the one last drawn.
   bool FrameDue(double now_seconds) const;
   // Draws the notice due now on a composed frame (and remembers it as drawn); `text` tells where the cursor
@@ -33,6 +35,7 @@ class Screenshots {
   std::string_view NoticeAt(double now_seconds) const;
 
   std::filesystem::path directory_;
+  std::string saved_;
   std::string notice_;
   double notice_until_ = 0.0;
   std::string drawn_;

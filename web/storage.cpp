@@ -1,0 +1,74 @@
+#include "web/storage.h"
+
+#include <emscripten.h>
+
+// The state the page shows is Module.tintorStorage: {kept, problem}; Module.onTintorStorage hears of each
+// change. Writes back are one after another, each the whole directory's changes since the last (IDBFS
+// compares the files' times), in one IndexedDB transaction: a reload while one is under way leaves the
+// files as they were before it or as they are after it.
+// clang-format off
+EM_JS(void, tintor_open_storage, (const char* directory), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var path = UTF8ToString(directory);
+    var state = Module["tintorStorage"] = {kept: false, problem: ""};
+    var tell = function() { if (Module["onTintorStorage"]) Module["onTintorStorage"](state); };
+    var refused = function(problem) {
+      state.kept = false;
+      state.problem = String(problem && problem.message ? problem.message : problem);
+      tell();
+    };
+    Module["tintorKeepFiles"] = function() {
+      var write = function() {
+        return new Promise(function(resolve) {
+          if (!state.kept) return resolve(false);
+          FS.syncfs(false, function(error) {
+            if (error) {
+              var message = error.message || (error.target && error.target.error && error.target.error.message) || error;
+              state.problem = "the browser did not keep the last change: " + message;
+              tell();
+              resolve(false);
+            } else {
+              if (state.problem) { state.problem = ""; tell(); }
+              resolve(true);
+            }
+          });
+        });
+      };
+      var next = (Module["tintorWriteBack"] || Promise.resolve()).then(write);
+      Module["tintorWriteBack"] = next;
+      return next;
+    };
+    FS.mkdir(path);
+    var done = function() {
+      FS.chdir(path);
+      wakeUp();
+    };
+    try {
+      if (typeof indexedDB === "undefined" || !indexedDB) throw new Error("this browser gives the page no IndexedDB");
+      FS.mount(IDBFS, {}, path);
+    } catch (problem) {
+      refused(problem);
+      done();
+      return;
+    }
+    FS.syncfs(true, function(error) {
+      if (error) {
+        FS.unmount(path);
+        refused(error.message || (error.target && error.target.error && error.target.error.message) || error);
+      } else {
+        state.kept = true;
+        tell();
+      }
+      done();
+    });
+  });
+});
+// clang-format on
+
+namespace tintor {
+
+void OpenStorage(const char* directory) {
+  tintor_open_storage(directory);
+}
+
+}  // namespace tintor
