@@ -19,6 +19,7 @@
 #include "format/pal_format.h"
 #include "platform/basic_error.h"
 #include "platform/dos_names.h"
+#include "platform/file_parts.h"
 #include "platform/number_format.h"
 
 namespace tintor {
@@ -255,6 +256,7 @@ void DosFiles::DeleteFile(std::string_view name) {
   const fs::path target = Resolve(name);
   held_.Drop(target);
   if (::unlink(target.c_str()) != 0) ThrowFor(errno, target, Missing::FileNotFound);
+  if (const int failure = KeepDirectoryChanges(directory_)) ThrowFor(failure, target, Missing::FileNotFound);
 }
 
 void DosFiles::RenameFile(std::string_view old_name, std::string_view new_name) {
@@ -271,6 +273,9 @@ void DosFiles::RenameFile(std::string_view old_name, std::string_view new_name) 
   }
   if (::rename(source.c_str(), target.c_str()) == 0) {
     SyncDirectory(target.parent_path());
+    if (const int failure = KeepDirectoryChanges(target.parent_path())) {
+      ThrowFor(failure, target, Missing::PathNotFound);
+    }
     return;
   }
   if (errno != EXDEV) ThrowFor(errno, target, Missing::PathNotFound);

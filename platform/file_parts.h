@@ -36,6 +36,12 @@ int CopyInKernel(int source, off_t& in, int destination, off_t& out, off_t to);
 // after every save.
 bool ReportsFailuresAtTheWrite(int fd);
 
+// Where the files live beyond the file system the program sees (the browser's storage behind its file
+// system in memory), makes what changed in the directory lasting there, once a user's file has been written,
+// replaced, renamed or deleted: 0 when kept (or where nothing is to be done), else the errno (ENOSPC when
+// the storage refused it, which the program reports as a full disk).
+int KeepDirectoryChanges(const std::filesystem::path& directory);
+
 // Tells of every change to the names in a directory that files held open are found by, as the system makes
 // it: an entry created, deleted, renamed over or away, given other permissions or owner, or written by
 // another program; and the directory, or one on its path, moved or deleted. Reading what changed is one

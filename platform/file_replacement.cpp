@@ -98,7 +98,10 @@ void Replacement::Commit(Durability durability) {
   if (const int failure = fd_.Close()) Fail(failure);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
   temporary_.clear();
-  if (durability == Durability::Synced) SyncDirectory(target_.parent_path());
+  if (durability == Durability::Synced) {
+    SyncDirectory(target_.parent_path());
+    if (const int failure = KeepDirectoryChanges(target_.parent_path())) Fail(failure);
+  }
 }
 
 void Replacement::Fail(int errno_value) const {

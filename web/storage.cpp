@@ -3,7 +3,8 @@
 #include <emscripten.h>
 
 // The state the page shows is Module.tintorStorage: {kept, problem}; Module.onTintorStorage hears of each
-// change. Writes back are one after another, each the whole directory's changes since the last (IDBFS
+// change, Module.onTintorWrittenBack of each write-back done, and Module.tintorWriteBacksPending counts
+// those under way. Writes back are one after another, each the whole directory's changes since the last (IDBFS
 // compares the files' times), in one IndexedDB transaction: a reload while one is under way leaves the
 // files as they were before it or as they are after it.
 // clang-format off
@@ -34,7 +35,12 @@ EM_JS(void, tintor_open_storage, (const char* directory), {
           });
         });
       };
-      var next = (Module["tintorWriteBack"] || Promise.resolve()).then(write);
+      Module["tintorWriteBacksPending"] = (Module["tintorWriteBacksPending"] || 0) + 1;
+      var next = (Module["tintorWriteBack"] || Promise.resolve()).then(write).then(function(kept) {
+        Module["tintorWriteBacksPending"] -= 1;
+        if (Module["onTintorWrittenBack"]) Module["onTintorWrittenBack"](kept);
+        return kept;
+      });
       Module["tintorWriteBack"] = next;
       return next;
     };

@@ -126,4 +126,8 @@ std::unique_ptr<NameWatch> NameWatch::Start(const fs::path& directory) {
   return std::make_unique<InotifyWatch>(std::move(fd), directory_watch);
 }
 
+int KeepDirectoryChanges(const std::filesystem::path& /*directory*/) {
+  return 0;  // the file system is where the files live
+}
+
 }  // namespace tintor

@@ -26,4 +26,8 @@ std::unique_ptr<NameWatch> NameWatch::Start(const std::filesystem::path& /*direc
   return nullptr;
 }
 
+int KeepDirectoryChanges(const std::filesystem::path& /*directory*/) {
+  return 0;  // the file system is where the files live
+}
+
 }  // namespace tintor

@@ -86,7 +86,7 @@ function fs() {
 }
 
 function folderFiles() {
-  if (!fs() || !running) return [];
+  if (!fs() || !Module.tintorStorage) return [];
   let names = [];
   try {
     names = Module.FS.readdir(FOLDER);
@@ -120,14 +120,8 @@ function readFile(name) {
 
 // Written back to the browser's storage: true when it is kept there.
 function keepFiles() {
-  const keep = Module.tintorKeepFiles ? Module.tintorKeepFiles() : Promise.resolve(false);
-  pendingWriteBacks += 1;
-  return keep.finally(() => {
-    pendingWriteBacks -= 1;
-    showFiles();
-  });
+  return Module.tintorKeepFiles ? Module.tintorKeepFiles() : Promise.resolve(false);
 }
-let pendingWriteBacks = 0;
 
 function saveDownload(name, bytes, type = 'application/octet-stream') {
   const link = document.createElement('a');
@@ -400,7 +394,7 @@ button('restart', () => window.location.reload());
 
 // A write-back under way is the last save still on its way into the browser's storage.
 window.addEventListener('beforeunload', (event) => {
-  if (pendingWriteBacks === 0) return;
+  if (!window.Module || !Module.tintorWriteBacksPending) return;
   event.preventDefault();
   event.returnValue = '';
 });
@@ -420,6 +414,7 @@ window.Module = {
     $('loading').hidden = true;
     showFiles();
   },
+  onTintorWrittenBack: () => showFiles(),
   onTintorStorage(state) {
     storageChanged(state);
     showFiles();

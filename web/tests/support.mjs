@@ -114,7 +114,7 @@ export async function drag(page, x1, y1, x2, y2, steps = 4) {
   await page.mouse.down();
   await settle(page);
   for (let i = 1; i <= steps; i += 1) {
-    await point(page, x1 + ((x2 - x1) * i) / steps, y1 + ((y2 - y1) * i) / steps);
+    await point(page, Math.round(x1 + ((x2 - x1) * i) / steps), Math.round(y1 + ((y2 - y1) * i) / steps));
   }
   await page.mouse.up();
   await settle(page);
