@@ -84,6 +84,10 @@ EMSCRIPTEN_KEEPALIVE double tintor_mouse_reads() {
   return running_backend != nullptr ? static_cast<double>(running_backend->MouseReads()) : 0.0;
 }
 
+EMSCRIPTEN_KEEPALIVE double tintor_program_seconds() {
+  return running_backend != nullptr ? running_backend->ProgramSeconds() : 0.0;
+}
+
 // An uploaded picture's RGBA pixels to a BSV file and its PAL (tintor_converted_*): 0 when it kept its
 // own colours, 1 when they were mapped to the palette in force, -1 when it is no block (the reason in
 // tintor_converted_problem).

@@ -4,13 +4,14 @@
 
 // The state the page shows is Module.tintorStorage: {kept, problem}; Module.onTintorStorage hears of each
 // change, Module.onTintorWrittenBack of each write-back done, and Module.tintorWriteBacksPending counts
-// those under way. Writes back are one after another, each the whole directory's changes since the last (IDBFS
-// compares the files' times), in one IndexedDB transaction: a reload while one is under way leaves the
+// those under way. Writes back are one after another, each the whole directory's changes since the last
+// (IDBFS compares the files' times), in one IndexedDB transaction: a reload while one is under way leaves the
 // files as they were before it or as they are after it.
 // clang-format off
-EM_JS(void, tintor_open_storage, (const char* directory), {
+EM_JS(void, tintor_open_storage, (const char* directory, const char* data_directory), {
   Asyncify.handleSleep(function(wakeUp) {
     var path = UTF8ToString(directory);
+    var data = UTF8ToString(data_directory);
     var state = Module["tintorStorage"] = {kept: false, problem: ""};
     var tell = function() { if (Module["onTintorStorage"]) Module["onTintorStorage"](state); };
     var refused = function(problem) {
@@ -45,8 +46,20 @@ EM_JS(void, tintor_open_storage, (const char* directory), {
       return next;
     };
     FS.mkdir(path);
+    // As the installed program does, and the manual the welcome screen names with them: each of the page's
+    // data files that the folder lacks, whatever the case of a name there, is copied in; a user's own file
+    // is never written over. They are kept with the next write-back (a lost copy is only made again).
+    var copyMissingData = function() {
+      var here = FS.readdir(path).map(function(name) { return name.toUpperCase(); });
+      FS.readdir(data).forEach(function(name) {
+        if (name === "." || name === ".." || here.indexOf(name.toUpperCase()) >= 0) return;
+        FS.writeFile(path + "/" + name, FS.readFile(data + "/" + name));
+      });
+    };
     var done = function() {
+      copyMissingData();
       FS.chdir(path);
+      tell();
       wakeUp();
     };
     try {
@@ -63,7 +76,6 @@ EM_JS(void, tintor_open_storage, (const char* directory), {
         refused(error.message || (error.target && error.target.error && error.target.error.message) || error);
       } else {
         state.kept = true;
-        tell();
       }
       done();
     });
@@ -73,8 +85,8 @@ EM_JS(void, tintor_open_storage, (const char* directory), {
 
 namespace tintor {
 
-void OpenStorage(const char* directory) {
-  tintor_open_storage(directory);
+void OpenStorage(const char* directory, const char* data_directory) {
+  tintor_open_storage(directory, data_directory);
 }
 
 }  // namespace tintor

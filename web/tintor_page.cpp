@@ -4,7 +4,6 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -13,10 +12,8 @@
 
 #include "editor/program.h"
 #include "platform/basic_error.h"
-#include "platform/dos_files.h"
 #include "platform/web/web_backend.h"
 #include "shell/dispatcher.h"
-#include "shell/installed_data.h"
 #include "web/page_exports.h"
 #include "web/storage.h"
 
@@ -33,33 +30,14 @@ using namespace tintor;
 constexpr const char* kCanvas = "#screen";
 constexpr const char* kWorkingDirectory = "/tintor";
 // Where the page's data (DEFAULT.PAL, TOOLS.ICO, TINTOR.DOC) is unpacked, as an installed program's data
-// directory.
+// directory, to be copied into the working directory where it is missing.
 constexpr const char* kDataDirectory = "/data";
-constexpr const char* kManual = "TINTOR.DOC";
-constexpr std::size_t kLargestManual = 1 << 20;
-
-// As the installed program does, and the manual the welcome screen names with them: each one the folder
-// lacks is copied into it; a user's own file is never written over.
-void CopyMissingDataFiles() {
-  for (const std::string& failure : CopyMissingStartupFiles(kDataDirectory, kWorkingDirectory)) {
-    std::fprintf(stderr, "tintor: %s\n", failure.c_str());
-  }
-  DosFiles data(kDataDirectory, FileNames::AsGiven);
-  DosFiles here(kWorkingDirectory);
-  if (here.Exists(kManual)) return;
-  try {
-    here.WriteFileBytes(kManual, data.ReadFileBytes(kManual, kLargestManual));
-  } catch (const BasicError& failure) {
-    std::fprintf(stderr, "tintor: %s could not be copied (error %d)\n", kManual, failure.number);
-  }
-}
 
 void RunPage() {
   // The browser's file system starts with every permission masked off (files made 0000, which the file
   // layer then may not write again); a program on Linux starts with the usual 022.
   umask(022);
-  OpenStorage(kWorkingDirectory);
-  CopyMissingDataFiles();
+  OpenStorage(kWorkingDirectory, kDataDirectory);
   std::unique_ptr<WebBackend> backend = WebBackend::Open(kCanvas, kWorkingDirectory);
   WebBackend& web = *backend;
   Program program(std::move(backend), kWorkingDirectory);

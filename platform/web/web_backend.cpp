@@ -118,8 +118,11 @@ constexpr int kDriverHeight = 200;
 // The browser's frames come at the display's refresh; work that does not wait gives the browser a turn
 // after this long at most, so that a frame is painted and events are taken in on every one.
 constexpr auto kLongestBusy = std::chrono::milliseconds(12);
-// A wait with nothing due still wakes this often, as the window's does.
-constexpr int kLongestWaitMs = 100;
+// A wait wakes this often while a button is held, as the window's does (a button held still repeats in the
+// palette editor, by the clock), and otherwise after a second at most; the events and the animation frames
+// wake it before.
+constexpr int kHeldButtonWaitMs = 100;
+constexpr int kLongestWaitMs = 1000;
 
 int ButtonBit(unsigned short dom_button) {
   switch (dom_button) {
@@ -240,6 +243,7 @@ class WebBackendImpl : public WebBackend {
   // click made while the program was busy is still seen once.
   RawMouse ReadMouse() override {
     ++mouse_reads_;
+    const InputCall call(*this);
     Service(Call::Mouse);
     last_call_ = Call::Mouse;
     mouse_moved_ = false;
@@ -249,6 +253,7 @@ class WebBackendImpl : public WebBackend {
   }
 
   std::string ReadKey() override {
+    const InputCall call(*this);
     Service(Call::Key);
     // A wait that reads keys alone (a prompt, the welcome screen) does not look at the mouse: a click
     // made meanwhile is not kept for the mouse read after it, where it would answer the next question.
@@ -283,9 +288,24 @@ class WebBackendImpl : public WebBackend {
     tintor_web_wake();
   }
   long long MouseReads() const override { return mouse_reads_; }
+  double ProgramSeconds() const override { return std::chrono::duration<double>(program_time_).count(); }
 
  private:
   enum class Call { None, Mouse, Key };
+
+  // The time from the end of one input call to the start of the next is the program's.
+  class InputCall {
+   public:
+    explicit InputCall(WebBackendImpl& backend) : backend_(backend) {
+      backend_.program_time_ += Clock::now() - backend_.input_returned_;
+    }
+    ~InputCall() { backend_.input_returned_ = Clock::now(); }
+    InputCall(const InputCall&) = delete;
+    InputCall& operator=(const InputCall&) = delete;
+
+   private:
+    WebBackendImpl& backend_;
+  };
 
   // Every input call: take in what happened and show the screen when a frame is due. The program is
   // waiting when no input came and it drew nothing since the previous input call; only then does the
@@ -303,10 +323,19 @@ class WebBackendImpl : public WebBackend {
       if (Clock::now() - last_turn_ >= kLongestBusy) GiveTheBrowserATurn();
       return;
     }
+    SettleUnchangedFrame();
     RequestFrameIfPending();
-    tintor_web_sleep(kLongestWaitMs);
+    tintor_web_sleep(WaitMs());
     last_turn_ = Clock::now();
     TakeEvents();
+  }
+
+  // Until a screenshot's notice is to go, when one is shown.
+  int WaitMs() const {
+    const int wait = buttons_ != 0 ? kHeldButtonWaitMs : kLongestWaitMs;
+    const double notice_left = notice_until_ - Seconds();
+    if (notice_left <= 0) return wait;
+    return std::min(wait, static_cast<int>(std::ceil(notice_left * 1000)));
   }
 
   void GiveTheBrowserATurn() {
@@ -367,6 +396,7 @@ class WebBackendImpl : public WebBackend {
   void Screenshot() {
     if (display_.screen == nullptr) return;
     screenshots_.Take(*display_.screen, Seconds());
+    notice_until_ = Seconds() + Screenshots::kNoticeSeconds;
     if (!screenshots_.Saved().empty()) tintor_web_download((directory_ + "/" + screenshots_.Saved()).c_str());
   }
 
@@ -405,11 +435,7 @@ class WebBackendImpl : public WebBackend {
       RequestFrameIfPending();
       return;
     }
-    const PointerView pointer = display_.pointer != nullptr ? LivePointer() : PointerView{};
-    Display display = display_;
-    if (display.pointer != nullptr) display.pointer = &pointer;
-    ComposeFrame(display, frame_);
-    screenshots_.Decorate(frame_, Seconds(), display_.text);
+    const PointerView pointer = Compose();
     if (must_present_ || frame_ != presented_frame_) {
       Present();
       std::swap(frame_, presented_frame_);
@@ -418,6 +444,29 @@ class WebBackendImpl : public WebBackend {
     // The frame is used up either way (see the window's backend: a preview drawn and wiped on every pass
     // would blink otherwise).
     frame_allowed_ = false;
+    UseUpFrame(pointer);
+  }
+
+  // A frame pending that would show nothing new (a status line printed again over itself on every pass of
+  // a tool) is used up before the program sleeps, with no animation frame asked for it: a program that
+  // waits costs the page nothing.
+  void SettleUnchangedFrame() {
+    if (must_present_ || !FramePending()) return;
+    const PointerView pointer = Compose();
+    if (frame_ == presented_frame_) UseUpFrame(pointer);
+  }
+
+  // The image the display shows now, in frame_; gives the pointer drawn on it.
+  PointerView Compose() {
+    const PointerView pointer = display_.pointer != nullptr ? LivePointer() : PointerView{};
+    Display display = display_;
+    if (display.pointer != nullptr) display.pointer = &pointer;
+    ComposeFrame(display, frame_);
+    screenshots_.Decorate(frame_, Seconds(), display_.text);
+    return pointer;
+  }
+
+  void UseUpFrame(const PointerView& pointer) {
     Remember(pointer);
     display_.screen->BeginFrame();
   }
@@ -532,7 +581,7 @@ class WebBackendImpl : public WebBackend {
   std::vector<std::uint32_t> rgba_;
   PresentedState presented_{};
   bool must_present_ = true;
-  bool frame_allowed_ = false;
+  bool frame_allowed_ = true;  // no frame was presented in this animation frame yet
   long frame_request_ = 0;
   Clock::time_point last_turn_{};
   Call last_call_ = Call::None;
@@ -545,7 +594,10 @@ class WebBackendImpl : public WebBackend {
   int unreported_presses_ = 0;
   bool mouse_moved_ = false;
   std::deque<char> keys_;
+  double notice_until_ = 0.0;
   long long mouse_reads_ = 0;
+  Clock::duration program_time_{};
+  Clock::time_point input_returned_ = Clock::now();
   std::string directory_;
   Screenshots screenshots_;
 };

@@ -24,6 +24,9 @@ class WebBackend : public Backend {
   virtual void TakeScreenshot() = 0;
   // Mouse reads so far, the passes of the program's polling loops.
   virtual long long MouseReads() const = 0;
+  // The time the program worked between its input calls so far (none of the backend's own: no sleep, no
+  // turn of the browser's, no frame presented), in seconds.
+  virtual double ProgramSeconds() const = 0;
 };
 
 }  // namespace tintor

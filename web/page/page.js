@@ -157,7 +157,7 @@ function showFiles() {
     name.append(link);
     const size = document.createElement('td');
     size.className = 'size';
-    size.textContent = file.size.toLocaleString('en');
+    size.textContent = String(file.size);
     const date = document.createElement('td');
     date.textContent = dateText(file.modified);
     const actions = document.createElement('td');
@@ -412,12 +412,12 @@ window.Module = {
   onRuntimeInitialized() {
     running = true;
     $('loading').hidden = true;
-    showFiles();
   },
   onTintorWrittenBack: () => showFiles(),
+  // The program waits for this to start: the list is made once the browser has a moment.
   onTintorStorage(state) {
     storageChanged(state);
-    showFiles();
+    setTimeout(showFiles, 0);
   },
   onTintorEnded(failure) {
     running = false;
@@ -452,10 +452,7 @@ window.tintor = {
   screenText: () => (running ? Module.UTF8ToString(Module._tintor_screen_text()) : ''),
   // The program's mouse reads so far: the passes of its polling loops.
   mouseReads: () => (running ? Module._tintor_mouse_reads() : 0),
+  // The seconds the program worked between its input calls so far.
+  programSeconds: () => (running ? Module._tintor_program_seconds() : 0),
   state: () => (ended ? 'ended' : running ? 'running' : 'loading'),
 };
-
-const program = document.createElement('script');
-program.src = 'tintor.js';
-program.onerror = () => notice('The program (tintor.js) could not be loaded.', 'problem');
-document.body.append(program);
