@@ -20,19 +20,34 @@ EM_JS(void, tintor_open_storage, (const char* directory, const char* data_direct
       tell();
     };
     Module["tintorKeepFiles"] = function() {
+      // IDBFS hears of a failed request, but not of a transaction the browser stops at its commit (a
+      // quota exceeded): that comes as an "abort" at the database, heard here.
       var write = function() {
         return new Promise(function(resolve) {
           if (!state.kept) return resolve(false);
-          FS.syncfs(false, function(error) {
-            if (error) {
-              var message = error.message || (error.target && error.target.error && error.target.error.message) || error;
-              state.problem = "the browser did not keep the last change: " + message;
-              tell();
-              resolve(false);
+          var db = IDBFS.dbs[path];
+          var settled = false;
+          var finish = function(problem) {
+            if (settled) return;
+            settled = true;
+            if (db) db.removeEventListener("abort", stopped);
+            if (problem) {
+              state.problem = problem;
+            } else if (!state.problem) {
+              return resolve(true);
             } else {
-              if (state.problem) { state.problem = ""; tell(); }
-              resolve(true);
+              state.problem = "";
             }
+            tell();
+            resolve(!problem);
+          };
+          var stopped = function(event) {
+            var error = event.target && event.target.error;
+            finish(error ? error.name + (error.message ? ": " + error.message : "") : "the browser stopped the write");
+          };
+          if (db) db.addEventListener("abort", stopped);
+          FS.syncfs(false, function(error) {
+            finish(error ? error.message || (error.target && error.target.error && error.target.error.message) || String(error) : "");
           });
         });
       };

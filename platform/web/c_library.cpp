@@ -5,6 +5,11 @@
 // header and data written together overwrite each other. These put each piece after the one before,
 // through pwrite and pread.
 //
+// fsync that returns at once: the library's (built for Asyncify) writes the whole folder back to the
+// browser's storage at every fsync, twice a save with the directory's, and waits for ever when the browser
+// stops the write (its quota exceeded). The file system here is memory, with nothing to flush; what lasts is
+// written back once a change is complete (see file_parts.cpp), where a refusal is heard.
+//
 // memcmp sixteen bytes at a time: the library's compares byte by byte, and the display's bookkeeping
 // compares the rows drawn since the last input call on every pass of the tools.
 #include <sys/uio.h>
@@ -36,6 +41,10 @@ ssize_t preadv(int fd, const struct iovec* pieces, int count, off_t offset) {
     if (static_cast<std::size_t>(got) < pieces[i].iov_len) break;
   }
   return total;
+}
+
+int fsync(int /*fd*/) {
+  return 0;
 }
 
 int memcmp(const void* left, const void* right, std::size_t count) {

@@ -278,8 +278,11 @@ class WebBackendImpl : public WebBackend {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction.count();
   }
 
+  // A new screen (the graphics screen entered, the text screen back at the exit) is shown at once, as the
+  // window shows it.
   void ModeChanged() override {
     must_present_ = true;
+    frame_allowed_ = true;
     PresentIfDue();
   }
 

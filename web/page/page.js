@@ -9,6 +9,7 @@ const FOLDER = '/tintor';
 const LARGEST_UPLOAD = 16 * 1024 * 1024;
 const BLOCK_WIDTH = 320;
 const BLOCK_HEIGHT = 200;
+const MOST_NOTICES = 4;
 
 const $ = (id) => document.getElementById(id);
 const stage = $('stage');
@@ -60,6 +61,8 @@ function notice(text, kind = 'info', key = null) {
   close.addEventListener('click', () => line.remove());
   line.append(close);
   notices.append(line);
+  // The newest few are enough; older ones go.
+  while (notices.children.length > MOST_NOTICES) notices.firstElementChild.remove();
 }
 
 function storageChanged(state) {
@@ -274,12 +277,14 @@ function stem(name) {
   return dot > 0 ? name.slice(0, dot) : name;
 }
 
+function tooLarge(name, size) {
+  throw new Error(`${name} is ${size.toLocaleString('en')} bytes; the editor uses no file larger than ` +
+    `${LARGEST_UPLOAD.toLocaleString('en')}`);
+}
+
 // What an upload puts in the folder: [name, bytes] pairs, and what the page says of it.
 async function filesFor(givenName, bytes) {
-  if (bytes.length > LARGEST_UPLOAD) {
-    throw new Error(`${givenName} is ${bytes.length.toLocaleString('en')} bytes; the editor uses no file ` +
-      `larger than ${LARGEST_UPLOAD.toLocaleString('en')}`);
-  }
+  if (bytes.length > LARGEST_UPLOAD) tooLarge(givenName, bytes.length);
   const name = dosName(givenName);
   const kind = kindOf(bytes);
   if (!kind.picture) return { files: [[name, bytes]], said: `${givenName} is in the folder as ${name}.` };
@@ -332,6 +337,7 @@ async function takeIn(givenName, bytes, ask) {
 async function upload(fileList) {
   for (const file of fileList) {
     try {
+      if (file.size > LARGEST_UPLOAD) tooLarge(file.name, file.size);
       await takeIn(file.name, new Uint8Array(await file.arrayBuffer()), true);
     } catch (problem) {
       notice(`${file.name}: ${problem.message || problem}`, 'problem');

@@ -248,6 +248,26 @@ describe('the page', () => {
     assert.ok((await fileNames(page)).includes('LOST.BSV'));
     await context.close();
   });
+
+  it('reports a save the browser\'s quota refuses as a full disk, and goes on', async () => {
+    const { page, context } = await freshPage();
+    const session = await page.createCDPSession();
+    await session.send('Storage.overrideQuotaForOrigin', { origin: server.url.replace(/\/$/, ''), quotaSize: 120000 });
+    await startEditor(page);
+    await click(page, ...CELL.box);
+    await drag(page, 80, 20, 200, 100);
+    await click(page, ...CELL.save);
+    await drag(page, 51, 1, 318, 134);
+    await type(page, 'whole\r');
+    await waitFor(page, () => window.tintor.screenText().includes('Error Number 61'), 'error 61');
+    assert.match(await page.$eval('#notices p.problem', (line) => line.textContent), /QuotaExceededError/);
+    // The editor goes on after the message: a key, and the main loop takes the next tool.
+    await type(page, ' ');
+    await click(page, ...CELL.line);
+    await drag(page, 60, 120, 300, 10);
+    assert.equal(await shownColour(page, 60, 120), '255,255,255');
+    await context.close();
+  });
 });
 
 async function waitForFile(file) {
