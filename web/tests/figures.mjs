@@ -19,7 +19,11 @@ const MINIMAL = path.join(ROOT, 'build-emscripten/web/minimal');
 const NATIVE = path.join(ROOT, 'build/shell/tintor16');
 const NATIVE_DATA = path.join(ROOT, 'build/data');
 const ROUNDS = Number(process.env.ROUNDS || 9);
-const CPU_SECONDS = Number(process.env.CPU_SECONDS || 10);
+const CPU_SECONDS = Number(process.env.CPU_SECONDS || 20);
+// The browser compiles the program's hot code again in the background for a few seconds after it starts:
+// a cost of the start, not of waiting.
+const SETTLE_SECONDS = Number(process.env.SETTLE_SECONDS || 5);
+const pause = (seconds) => new Promise((resolve) => setTimeout(resolve, seconds * 1000));
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -80,18 +84,47 @@ async function idleShares(browser, site) {
   const page = await context.newPage();
   await openEditor(page, site.url);
   await point(page, 200, 60);
+  await pause(SETTLE_SECONDS);
   const welcome = await rendererShare(browser, CPU_SECONDS);
   await page.keyboard.press('Space');
   await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor');
   await point(page, 200, 160);
-  await settle(page, 30);
+  await pause(SETTLE_SECONDS);
   const mainLoop = await rendererShare(browser, CPU_SECONDS);
   await click(page, 9, 47);
   await point(page, 200, 60);
-  await settle(page, 30);
+  await pause(SETTLE_SECONDS);
   const tool = await rendererShare(browser, CPU_SECONDS);
   await context.close();
   return { welcome, mainLoop, tool };
+}
+
+// A write-back to the browser's storage, as the file layer waits for one after every user's file it
+// writes: with one 64 KB file changed (a scratch file's size) and with nothing changed.
+async function writeBacks(browser, site) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await openEditor(page, site.url);
+  await page.keyboard.press('Space');
+  await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor');
+  const times = await page.evaluate(async () => {
+    const once = async (change) => {
+      if (change) Module.FS.writeFile('/tintor/FIGURES.BSV', new Uint8Array(64011).fill(change));
+      const began = performance.now();
+      await Module.tintorKeepFiles();
+      return performance.now() - began;
+    };
+    const changed = [];
+    const unchanged = [];
+    for (let i = 1; i <= 11; i += 1) {
+      changed.push(await once(i));
+      unchanged.push(await once(0));
+    }
+    const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+    return { changed: median(changed), unchanged: median(unchanged) };
+  });
+  await context.close();
+  return times;
 }
 
 // The page: the Box drawn while the pointer goes back and forth over the canvas, the button held.
@@ -158,8 +191,16 @@ try {
   console.log(`navigation to the first frame, median of ${ROUNDS}: page ${start.editor.toFixed(1)} ms, ` +
     `minimal page ${start.floor.toFixed(1)} ms, ratio ${(start.editor / start.floor).toFixed(2)}`);
   const idle = await idleShares(browser, site);
-  console.log(`renderer CPU over ${CPU_SECONDS} s: welcome ${idle.welcome.toFixed(2)} %, ` +
+  const blank = await browser.newPage();
+  await blank.goto(minimal.url);
+  await pause(SETTLE_SECONDS);
+  const floorShare = await rendererShare(browser, CPU_SECONDS);
+  await blank.close();
+  console.log(`renderer CPU over ${CPU_SECONDS} s (the minimal page: ${floorShare.toFixed(2)} %): welcome ${idle.welcome.toFixed(2)} %, ` +
     `main loop ${idle.mainLoop.toFixed(2)} %, Box on the canvas ${idle.tool.toFixed(2)} % of a core`);
+  const kept = await writeBacks(browser, site);
+  console.log(`write-back to IndexedDB, median of 11: one 64 KB file changed ${kept.changed.toFixed(1)} ms, ` +
+    `nothing changed ${kept.unchanged.toFixed(1)} ms`);
   const web = await pageDrag(browser, site, 400);
   const native = nativeDrag(20000);
   console.log(`Box drag per pass: page ${web.microseconds.toFixed(1)} us (${web.passes} passes), ` +

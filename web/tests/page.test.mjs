@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { unzipSync } from 'fflate';
-import { encode as encodePng } from 'fast-png';
+import { decode as decodePng, encode as encodePng } from 'fast-png';
 import {
   click, drag, openEditor, point, screenText, settle, shownColour, startBrowser, startServer, type, waitFor,
 } from './support.mjs';
@@ -179,7 +179,7 @@ describe('the page', () => {
     }
   });
 
-  it('downloads a file and the whole folder as they are in the folder', async () => {
+  it('downloads a file, a screenshot and the whole folder as they are in the folder', async () => {
     const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'tintor-downloads-'));
     try {
       const { page, context } = await freshPage();
@@ -193,6 +193,12 @@ describe('the page', () => {
       const downloaded = path.join(downloads, 'DOT.BSV');
       await waitForFile(downloaded);
       assert.deepEqual(fs.readFileSync(downloaded), await readFile(page, 'DOT.BSV'));
+
+      // The screenshot button: TINTOR00.PNG in the folder, and downloaded.
+      await page.click('#screenshot');
+      const shot = path.join(downloads, 'TINTOR00.PNG');
+      await waitForFile(shot);
+      assert.deepEqual(fs.readFileSync(shot), await readFile(page, 'TINTOR00.PNG'));
 
       await page.click('#download-all');
       const zip = path.join(downloads, 'TINTOR.ZIP');
@@ -285,6 +291,7 @@ const SESSION = [
   { keys: ' ' },
   { click: CELL.box },
   { drag: [[80, 20], [150, 70]] },
+  { screenshot: true },  // Ctrl+F5: TINTOR00.PNG
   { click: [108, 150] },  // colour 2 from the strip
   { click: CELL.circle },
   { drag: [[200, 60], [230, 80]] },
@@ -306,6 +313,7 @@ function sessionScript(steps) {
   const lines = [];
   const mouse = (x, y, buttons, ticks) => lines.push(`mouse ${2 * x} ${y} ${buttons} ${ticks}`);
   for (const step of steps) {
+    if (step.screenshot) lines.push('screenshot');
     if (step.keys) lines.push(`keys ${step.keys.replace(/ /g, '\\s').replace(/\r/g, '\\r')}`);
     if (step.click) {
       const [x, y] = step.click;
@@ -330,6 +338,12 @@ function sessionScript(steps) {
 
 async function runInPage(page, steps) {
   for (const step of steps) {
+    if (step.screenshot) {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('F5');
+      await page.keyboard.up('Control');
+      await settle(page);
+    }
     if (step.keys) await type(page, step.keys);
     if (step.click) await click(page, ...step.click, step.button || 'left');
     if (step.drag) await drag(page, ...step.drag[0], ...step.drag[1]);
@@ -353,9 +367,17 @@ describe('the page and the native editor', () => {
       await waitFor(page, () => window.tintor.state() === 'ended', 'the page\'s editor to end');
       const web = (await fileNames(page)).filter((name) => name !== 'TINTOR.DOC');
       assert.deepEqual(web, native);
-      for (const name of native) {
+      for (const name of native.filter((n) => !n.endsWith('.PNG'))) {
         assert.ok((await readFile(page, name)).equals(fs.readFileSync(path.join(work, name))), `${name} differs`);
       }
+      // The screenshot is encoded by another PNG encoder in the page: the same indexed picture.
+      const shot = (bytes) => {
+        const png = decodePng(bytes);
+        return { width: png.width, height: png.height, data: [...png.data], palette: png.palette };
+      };
+      const webShot = shot(await readFile(page, 'TINTOR00.PNG'));
+      assert.ok(webShot.palette, 'the page\'s screenshot is indexed');
+      assert.deepEqual(webShot, shot(fs.readFileSync(path.join(work, 'TINTOR00.PNG'))));
       await context.close();
     } finally {
       fs.rmSync(work, { recursive: true, force: true });
