@@ -97,6 +97,36 @@ describe('the page', () => {
     await context.close();
   });
 
+  it('fits a crisp 4:3 screen to the window, hides the pointer over it, and goes full screen at Alt+Enter',
+    async () => {
+      const { page, context } = await freshPage();
+      await openEditor(page, server.url);
+      for (const [width, height] of [[1280, 800], [700, 900], [1920, 600]]) {
+        await page.setViewport({ width, height });
+        await settle(page);
+        const box = await page.$eval('#screen', (canvas) => {
+          const rect = canvas.getBoundingClientRect();
+          const stage = canvas.parentElement.getBoundingClientRect();
+          const style = getComputedStyle(canvas);
+          return { width: rect.width, height: rect.height, stageWidth: stage.width, stageHeight: stage.height,
+            cursor: style.cursor, rendering: style.imageRendering };
+        });
+        assert.ok(Math.abs(box.width * 3 - box.height * 4) <= 4, `4:3 at ${width} x ${height}: ${JSON.stringify(box)}`);
+        assert.ok(box.stageWidth - box.width < 2 || box.stageHeight - box.height < 2, `as large as the stage allows: ${JSON.stringify(box)}`);
+        assert.equal(box.cursor, 'none');
+        assert.equal(box.rendering, 'pixelated');
+      }
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('Enter');
+      await page.keyboard.up('Alt');
+      await waitFor(page, () => document.fullscreenElement && document.fullscreenElement.id === 'stage', 'full screen');
+      // Alt+Enter is no key of the editor's: the welcome screen still waits.
+      assert.match(await screenText(page), /Press any key/);
+      await page.click('#fullscreen').catch(() => {});
+      await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+      await context.close();
+    });
+
   it('keeps a saved BSV across a reload, and loads it back', async () => {
     const { page, context } = await freshPage();
     await startEditor(page);
