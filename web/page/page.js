@@ -176,8 +176,16 @@ function showFiles() {
   fileRows.replaceChildren(...rows);
 }
 
+// The editor's own files, which it rewrites or reads back while it runs.
+const SCRATCH = new Set(['FULL.BSV', 'NOTFULL.BSV', 'NFULL.BSV', 'OOPS.BSV', 'OOPSF.BSV', 'ZOOM.BSV', 'MERGE.TMP']);
+function scratchWarning(names) {
+  const own = names.filter((name) => SCRATCH.has(name.toUpperCase()));
+  return own.length === 0 ? '' : ` (${own.join(' and ')}: the editor's own, which it reads back while it runs; ` +
+    'the picture or the undo kept there is lost)';
+}
+
 async function deleteFile(name) {
-  if (!window.confirm(`Delete ${name}? It is gone from this browser for good.`)) return;
+  if (!window.confirm(`Delete ${name}?${scratchWarning([name])} It is gone from this browser for good.`)) return;
   try {
     Module.FS.unlink(`${FOLDER}/${name}`);
   } catch (problem) {
@@ -323,8 +331,8 @@ async function takeIn(givenName, bytes, ask) {
   const { files, said } = await filesFor(givenName, bytes);
   const taken = files.map(([name]) => name).filter((name) => findFile(name));
   if (ask && taken.length > 0 &&
-      !window.confirm(`${taken.join(' and ')} ${taken.length > 1 ? 'are' : 'is'} in the folder already. ` +
-        'Replace?')) {
+      !window.confirm(`${taken.join(' and ')} ${taken.length > 1 ? 'are' : 'is'} in the folder already` +
+        `${scratchWarning(taken)}. Replace?`)) {
     return [];
   }
   writeFiles(files);
