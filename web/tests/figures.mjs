@@ -20,8 +20,11 @@ const NATIVE = path.join(ROOT, 'build/shell/tintor16');
 const NATIVE_DATA = path.join(ROOT, 'build/data');
 const ROUNDS = Number(process.env.ROUNDS || 9);
 const CPU_SECONDS = Number(process.env.CPU_SECONDS || 20);
-// The browser compiles the program's hot code again in the background for a few seconds after it starts:
-// a cost of the start, not of waiting.
+// For a minute and more after the page is loaded the browser goes on with work of its own (compiling the
+// program's code again in the background, its storage's housekeeping): 0.6-0.9 % of a core in the first
+// minute here, falling to the floor's after 90 s. That is a cost of the start, not of waiting; the welcome
+// screen's share is read after it, the others a few seconds after the state is reached.
+const START_SECONDS = Number(process.env.START_SECONDS || 90);
 const SETTLE_SECONDS = Number(process.env.SETTLE_SECONDS || 5);
 const pause = (seconds) => new Promise((resolve) => setTimeout(resolve, seconds * 1000));
 
@@ -84,7 +87,7 @@ async function idleShares(browser, site) {
   const page = await context.newPage();
   await openEditor(page, site.url);
   await point(page, 200, 60);
-  await pause(SETTLE_SECONDS);
+  await pause(START_SECONDS);
   const welcome = await rendererShare(browser, CPU_SECONDS);
   await page.keyboard.press('Space');
   await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor');
@@ -193,7 +196,7 @@ try {
   const idle = await idleShares(browser, site);
   const blank = await browser.newPage();
   await blank.goto(minimal.url);
-  await pause(SETTLE_SECONDS);
+  await pause(START_SECONDS);
   const floorShare = await rendererShare(browser, CPU_SECONDS);
   await blank.close();
   console.log(`renderer CPU over ${CPU_SECONDS} s (the minimal page: ${floorShare.toFixed(2)} %): welcome ${idle.welcome.toFixed(2)} %, ` +
