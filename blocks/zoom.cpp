@@ -1,12 +1,14 @@
 #include "blocks/zoom.h"
 
 #include <optional>
+#include <vector>
 
 #include "colour/colour_selector.h"
 #include "colour/palette_editor.h"
 #include "editor/prompts.h"
 #include "editor/scratch_files.h"
 #include "editor/view_toggle.h"
+#include "platform/basic_error.h"
 #include "platform/rounding.h"
 #include "tools/pointer_stand_in.h"
 #include "tools/tool_loop.h"
@@ -105,9 +107,18 @@ std::optional<Region> PlaceFrame(Editor& editor) {
   }
 }
 
-// The region at its own size, framed, and each of its pixels as a cell of the grid.
-void SetUpEnlargement(Editor& editor, const Region& region) {
+// A region's pixels as the picture held them before its edit.
+struct RegionBefore {
+  Region region;
+  std::vector<std::uint8_t> block;  // its ImageBlock as captured
+};
+
+// The region at its own size, framed, and each of its pixels as a cell of the grid. Gives the region as it
+// was.
+RegionBefore SetUpEnlargement(Editor& editor, const Region& region) {
   SaveScratch(editor, kZoomFile, region.x1, region.y1, region.x2(), region.y2());
+  const std::size_t block_bytes = ImageBlockBytes(kRegionWidth, kRegionHeight);
+  RegionBefore before{region, {editor.BlockBuffer.begin(), editor.BlockBuffer.begin() + block_bytes}};
   if (!Windowed(editor)) ViewToggle(editor);
   editor.ClearClip();
   LoadAndPaste(editor, kZoomFile, kCopyX, kCopyY);
@@ -125,6 +136,7 @@ void SetUpEnlargement(Editor& editor, const Region& region) {
   screen.DrawBox(kGridX - 1, kGridY - 1, kGridX + kCellStep * kRegionWidth,
                  kGridY + kCellStep * kRegionHeight, kFrameColour);
   editor.ShowPointer();
+  return before;
 }
 
 bool InEditingArea(double px, int py) {
@@ -201,18 +213,57 @@ void WriteBack(Editor& editor, const Region& region) {
   editor.files().DeleteFile(kZoomFile);
 }
 
+// Puts the region's old pixels into the block a snapshot file holds, at their places in the picture (the
+// file's block has its top-left pixel at (block_x, block_y)); what lies outside the file's block is left.
+void PutBackIntoSnapshotFile(Editor& editor, const char* name, int block_x, int block_y,
+                             const RegionBefore& before) {
+  editor.files().LoadImageFile(name, editor.BlockBuffer);
+  const std::optional<ImageBlock> snapshot = ReadImageBlock(editor.BlockBuffer);
+  const std::optional<ImageBlock> region = ReadImageBlock(before.block);
+  if (!snapshot || !region) return;
+  for (int row = 0; row < region->height; ++row) {
+    for (int column = 0; column < region->width; ++column) {
+      const int x = before.region.x1 + column - block_x;
+      const int y = before.region.y1 + row - block_y;
+      if (x < 0 || y < 0 || x >= snapshot->width || y >= snapshot->height) continue;
+      editor.BlockBuffer[kImageBlockHeaderBytes + static_cast<std::size_t>(y * snapshot->width + x)] =
+          region->At(column, row);
+    }
+  }
+  editor.files().SaveImageFile(name, editor.BlockBuffer, kBlockBufferBytes, FileKind::Scratch);
+}
+
+// Each round's write-back needs the snapshot its start took, so every round takes one; the last of them
+// holds the picture with every round's edit. When the tool is left, the last edited region goes back into
+// that snapshot, which then holds the picture as it was before the last round: Undo takes that round back.
+void TakeTheLastRoundOutOfTheSnapshot(Editor& editor, const RegionBefore& before) {
+  PutBackIntoSnapshotFile(editor, kOopsFullFile, 0, 0, before);
+  PutBackIntoSnapshotFile(editor, kOopsFile, kCanvasX1, kCanvasY1, before);
+}
+
 }  // namespace
 
 Next RunZoom(Editor& editor) {
+  std::optional<RegionBefore> last_round;
   while (true) {
     editor.WaitForLeftUp();
     UndoSnapshot(editor);
     editor.services.ClearPromptArea();
     PrintLine(editor, "Zoom");
     const std::optional<Region> region = PlaceFrame(editor);
-    if (!region) return Next::MainLoop;
-    SetUpEnlargement(editor, *region);
-    Edit(editor);
+    if (!region) {
+      if (last_round) TakeTheLastRoundOutOfTheSnapshot(editor, *last_round);
+      return Next::MainLoop;
+    }
+    last_round = SetUpEnlargement(editor, *region);
+    try {
+      Edit(editor);
+    } catch (const ExitRequested&) {
+      // Ended from outside while editing: the edit goes into the picture (and ZOOM.BSV away) first, so
+      // the exit finds the picture whole.
+      WriteBack(editor, *region);
+      throw;
+    }
     WriteBack(editor, *region);
   }
 }

@@ -1,11 +1,12 @@
 #include "colour/palette_editor.h"
 
 #include <array>
+#include <cmath>
+#include <optional>
 
 #include "colour/colour_selector.h"
 #include "colour/palette_files.h"
 #include "editor/prompts.h"
-#include "editor/scratch_files.h"
 
 namespace tintor {
 
@@ -64,16 +65,34 @@ bool CanStep(int value, int step) {
   return step > 0 ? value < kMaxComponent : value > 0;
 }
 
-// After one step at the press, the value runs on every poll once the seconds counter has moved on by 2,
-// until the release or the limit. The pointer's position is not looked at while the button is held.
+// After one step at the press the value repeats once the seconds counter has moved on by 2 (between one
+// and two seconds later), twenty steps a second until the release or the limit. A step at every poll, as
+// on the machines the program was made for, would now run to the limit between two frames. The repeats
+// are counted from the first one, so the pace does not drift with the length of a poll. The pointer's
+// position is not looked at while the button is held.
+constexpr double kRepeatsPerSecond = 20.0;
+// The clock is a sum of small steps: a repeat due at a whole number of periods is not missed by a rounding.
+constexpr double kClockSlack = 1e-6;
+
+int RepeatsDue(double first_repeat, double now) {
+  return 1 + static_cast<int>(std::floor((now - first_repeat) * kRepeatsPerSecond + kClockSlack));
+}
+
 void HoldLoop(Editor& editor, Components& c, int control, int step, int t0) {
   int& value = Component(c, control);
+  std::optional<double> first_repeat;
+  int repeats = 0;
   do {
     editor.ReadMouse();
     if (WholeSeconds(editor) - t0 > 1 && CanStep(value, step)) {
-      value += step;
-      ApplyEntry(editor, c);
-      PrintComponents(editor, c);
+      const double now = editor.services.TimeOfDay();
+      if (!first_repeat) first_repeat = now;
+      if (RepeatsDue(*first_repeat, now) > repeats) {
+        ++repeats;
+        value += step;
+        ApplyEntry(editor, c);
+        PrintComponents(editor, c);
+      }
     }
   } while (editor.Buttons() != 0);
 }
@@ -103,7 +122,7 @@ bool OnSwatch(double px, int py) {
 void Close(Editor& editor, const Components& c, int buttons) {
   const int index = editor.CurrentColour;
   if (buttons == 2) {
-    const std::int32_t value = ReadPaletteEntry(editor, kDefaultPaletteFile, index);
+    const std::int32_t value = DefaultPaletteEntry(editor, index);
     editor.screen().SetPaletteEntry(index, value);
     editor.PaletteTable[static_cast<std::size_t>(index)] = value;
   } else if (buttons == 1) {

@@ -1,6 +1,9 @@
 #include "colour/palette_files.h"
 
+#include "data/default_palette.h"
 #include "editor/prompts.h"
+#include "editor/saved_work.h"
+#include "editor/scratch_files.h"
 
 namespace tintor {
 
@@ -21,13 +24,6 @@ void ReadRecords(DosFiles& files, PaletteTable& table) {
 
 }  // namespace
 
-void ReadPaletteFile(Editor& editor, std::string_view name, PaletteTable& table) {
-  DosFiles& files = editor.files();
-  files.OpenRecordFile(name);
-  ReadRecords(files, table);
-  files.CloseFile();
-}
-
 void WritePaletteFile(Editor& editor, std::string_view name, const PaletteTable& table) {
   DosFiles& files = editor.files();
   files.OpenRecordFile(name);
@@ -35,9 +31,34 @@ void WritePaletteFile(Editor& editor, std::string_view name, const PaletteTable&
   files.CloseFile();
 }
 
-std::int32_t ReadPaletteEntry(Editor& editor, std::string_view name, int index) {
+namespace {
+
+// DEFAULT.PAL open for its records; Missing or Empty (and nothing left open, nothing created) when it
+// holds none.
+DefaultPaletteFound OpenDefaultPalette(DosFiles& files) {
+  if (!files.Exists(kDefaultPaletteFile)) return DefaultPaletteFound::Missing;
+  files.OpenRecordFile(kDefaultPaletteFile);
+  if (files.FileLength() != 0) return DefaultPaletteFound::InFile;
+  files.CloseFile();
+  return DefaultPaletteFound::Empty;
+}
+
+}  // namespace
+
+DefaultPaletteRead ReadDefaultPalette(Editor& editor) {
   DosFiles& files = editor.files();
-  files.OpenRecordFile(name);
+  DefaultPaletteRead read{.table = DefaultPalette(), .found = OpenDefaultPalette(files)};
+  if (read.found != DefaultPaletteFound::InFile) return read;
+  ReadRecords(files, read.table);
+  files.CloseFile();
+  return read;
+}
+
+std::int32_t DefaultPaletteEntry(Editor& editor, int index) {
+  DosFiles& files = editor.files();
+  if (OpenDefaultPalette(files) != DefaultPaletteFound::InFile) {
+    return DefaultPalette()[static_cast<std::size_t>(index)];
+  }
   const std::int32_t value = files.ReadRecordValue(index + 1);
   files.CloseFile();
   return value;
@@ -52,6 +73,7 @@ Next SavePalette(Editor& editor) {
     return Next::DrawTool;
   }
   WritePaletteFile(editor, PaletteFileName(answer), editor.PaletteTable);
+  NotePaletteOnDisk(editor);
   editor.ClearClip();
   return Next::MainLoop;
 }
@@ -79,6 +101,7 @@ Next LoadPalette(Editor& editor) {
   files.CloseFile();
   editor.screen().SetPalette(loaded);
   editor.PaletteTable = loaded;
+  NotePaletteOnDisk(editor);
   editor.ClearClip();
   editor.services.ClearPromptArea();
   return Next::MainLoop;
@@ -92,6 +115,7 @@ Next SaveGifPalette(Editor& editor) {
     return Next::DrawTool;
   }
   WritePaletteFile(editor, PaletteFileName(answer), editor.GifPalette);
+  if (editor.GifPalette == editor.PaletteTable) NotePaletteOnDisk(editor);
   editor.ShowPointer();
   editor.ClearClip();
   editor.services.ClearPromptArea();

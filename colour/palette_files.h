@@ -6,13 +6,21 @@
 
 namespace tintor {
 
-// Reads records 1..256 of a PAL file into the table (bytes past the end read as 0; a missing file is
-// created empty by the opening) and closes it.
-void ReadPaletteFile(Editor& editor, std::string_view name, PaletteTable& table);
 // Writes entries 0..255 as records 1..256 (a new file is 32,644 bytes; an existing one is never shortened).
 void WritePaletteFile(Editor& editor, std::string_view name, const PaletteTable& table);
-// One record of a PAL file (entry `index`), as the palette editor's reset reads it.
-std::int32_t ReadPaletteEntry(Editor& editor, std::string_view name, int index);
+
+// DEFAULT.PAL as start-up reads it. A folder that has none, or an empty one, has the VGA colours (the
+// colours DEFAULT.PAL is made of): no file is created for it. A file that cannot be read is a numbered
+// error, as for any file.
+enum class DefaultPaletteFound { InFile, Missing, Empty };
+struct DefaultPaletteRead {
+  PaletteTable table{};
+  DefaultPaletteFound found = DefaultPaletteFound::InFile;
+};
+DefaultPaletteRead ReadDefaultPalette(Editor& editor);
+// Entry `index` of DEFAULT.PAL (its record index + 1), as the palette editor's reset reads it: the VGA
+// colour where start-up took the VGA colours for a missing or empty DEFAULT.PAL.
+std::int32_t DefaultPaletteEntry(Editor& editor, int index);
 
 // The Save command's palette form.
 Next SavePalette(Editor& editor);

@@ -1,9 +1,9 @@
 #include "convert/colour_reduction.h"
 
 #include <libimagequant.h>
+#include <omp.h>
 
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +15,23 @@ namespace {
 // not tell colours apart by them.
 constexpr int kDisplayLostBits = 2;
 constexpr float kFullDithering = 1.0F;
+
+// libimagequant works on libgomp's threads, which spin while they wait for work (libgomp reads how long from
+// its environment as the program loads, too early for the program to change it). They pay only from about
+// two megapixels up: below that one thread takes about as long, at a fraction of the CPU.
+constexpr std::size_t kThreadedPixels = 2'000'000;
+
+// The threads that the parallel work started on this thread gets, while this lives.
+class OpenMpThreads {
+ public:
+  explicit OpenMpThreads(int count) { omp_set_num_threads(count); }
+  ~OpenMpThreads() { omp_set_num_threads(before_); }
+  OpenMpThreads(const OpenMpThreads&) = delete;
+  OpenMpThreads& operator=(const OpenMpThreads&) = delete;
+
+ private:
+  int before_ = omp_get_max_threads();
+};
 
 template <typename T, void (*Destroy)(T*)>
 struct Releaser {
@@ -28,7 +45,10 @@ void Check(liq_error error) {
   if (error != LIQ_OK) throw std::runtime_error("libimagequant failed (error " + std::to_string(error) + ")");
 }
 
-Picture WithQuantizedColours(const Picture& picture, Dither dither) {
+}  // namespace
+
+Picture ReduceColours(const Picture& picture, Dither dither) {
+  const OpenMpThreads threads(picture.Pixels() < kThreadedPixels ? 1 : omp_get_max_threads());
   std::vector<std::uint8_t> rgba;
   rgba.reserve(picture.Pixels() * 4);
   for (const Rgb8& colour : picture.colours)
@@ -50,14 +70,6 @@ Picture WithQuantizedColours(const Picture& picture, Dither dither) {
     indexed.palette.push_back({palette->entries[i].r, palette->entries[i].g, palette->entries[i].b});
   }
   return indexed;
-}
-
-}  // namespace
-
-Picture ReduceColours(const Picture& picture, Dither dither) {
-  if (picture.Indexed()) return picture;
-  if (std::optional<Picture> exact = WithItsOwnColours(picture)) return std::move(*exact);
-  return WithQuantizedColours(picture, dither);
 }
 
 }  // namespace tintor

@@ -5,8 +5,8 @@
 
 namespace tintor {
 
-// A true-colour picture as an indexed one: its own colours when it has at most 256 (in the order they first
-// appear, row by row), else 256 chosen by libimagequant at the display's 6-bit levels.
+// A true-colour picture drawn in 256 colours that libimagequant chooses at the display's 6-bit levels (for
+// one of more colours than that: WithItsOwnColours keeps the colours of one of fewer).
 Picture ReduceColours(const Picture& picture, Dither dither);
 
 }  // namespace tintor

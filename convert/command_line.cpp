@@ -97,8 +97,17 @@ formats. The kind of each file is taken from its extension:
 A picture converts to a picture, a palette to a palette, and a picture to the
 palette of its colours. An indexed picture keeps its colour indices and its
 palette. A picture of more than 256 colours is reduced to 256 (libimagequant),
-unless --map gives the palette to draw it in. A BSV or MRG picture holds at
-most 320 x 200 pixels: a larger one is refused unless --crop picks a part.
+unless --map gives the palette to draw it in. A true-colour PNG's pixels are
+laid over black by their alpha: a transparent one becomes black, one half
+transparent half as bright. An indexed PNG or a GIF keeps the indices of its
+transparent pixels, and their colours.
+
+Only the part that --crop keeps (or the whole picture) is held in memory, and
+it may have at most 33,554,432 pixels. A BSV or MRG picture holds at most
+320 x 200 pixels: a larger one is refused unless --crop picks a part. BSV and
+MRG files hold colour indices alone: without --palette the picture's palette
+is not written, and a warning says so, unless its indices show their colours
+in the VGA default palette or --map gave the palette.
 
 Options:
   --palette FILE   the palette beside a picture: read when IN is a .bsv (which
@@ -124,12 +133,13 @@ Examples:
   tintor-convert SPRITE.BSV sprite.png --palette SPRITE.PAL
   tintor-convert photo.png PHOTO.BSV --crop 0,0,320,200 --palette PHOTO.PAL
   tintor-convert art.gif ART.BSV --map DEFAULT.PAL --dither
-  tintor-convert logo.png LOGO.MRG --remove-black
+  tintor-convert logo.png LOGO.MRG --map DEFAULT.PAL --remove-black
   tintor-convert DEFAULT.PAL default.gpl
   tintor-convert colours.hex COLOURS.PAL
 
-Exit status: 0 done, 1 a file could not be read or written (nothing is left
-half-written: an output is replaced only when complete), 2 bad usage.
+Exit status: 0 done (a warning, if any, on standard error), 1 a file could not
+be read or written (nothing is left half-written: an output is replaced only
+when complete), 2 bad usage.
 )";
 }
 

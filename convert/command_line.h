@@ -7,16 +7,12 @@
 
 #include "convert/colour_reduction.h"
 #include "files/mrg_statements.h"
+#include "format/picture.h"
 
 namespace tintor {
 
-// The part of a picture to keep, in its pixels: top-left corner and size.
-struct Crop {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
+// The part of a picture to keep.
+using Crop = PictureRegion;
 
 // How a .pal file is written: the editor's 256 records, or the JASC-PAL text of Paint Shop Pro.
 enum class PalForm { Records, Jasc };

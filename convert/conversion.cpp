@@ -1,8 +1,14 @@
 #include "convert/conversion.h"
 
+#include <array>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "convert/colour_reduction.h"
 #include "convert/file_problem.h"
+#include "convert/palette_mapping.h"
 #include "convert/palettes.h"
 #include "convert/pictures.h"
 #include "data/default_palette.h"
@@ -78,48 +84,124 @@ ColourList BsvPalette(const Options& options, const Plan& plan, DosFiles& files)
   return ColoursOfTable(DefaultPalette());
 }
 
-Picture Cropped(const Picture& picture, const Crop& crop, const std::string& name) {
-  if (crop.x + crop.width > picture.width || crop.y + crop.height > picture.height) {
-    throw FileProblem{name, "the crop " + std::to_string(crop.x) + "," + std::to_string(crop.y) + "," +
-                                std::to_string(crop.width) + "," + std::to_string(crop.height) +
-                                " reaches past the picture of " + std::to_string(picture.width) + " x " +
-                                std::to_string(picture.height) + " pixels"};
+std::string CropText(const Crop& crop) {
+  return std::to_string(crop.x) + "," + std::to_string(crop.y) + "," + std::to_string(crop.width) + "," +
+         std::to_string(crop.height);
+}
+
+std::string SizeText(int width, int height) {
+  return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+// 33554432 as "33,554,432".
+std::string GroupedDigits(std::size_t number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+// What the crop, or the lack of one, keeps of the picture: the words a refusal starts with.
+std::string KeptText(const Options& options, const PictureRegion& kept) {
+  return (options.crop ? "the crop " + CropText(*options.crop) + " keeps " : "the picture is ") +
+         SizeText(kept.width, kept.height);
+}
+
+PictureRegion KeptPart(PictureSize size, const Options& options) {
+  if (!options.crop) return {0, 0, size.width, size.height};
+  const Crop& crop = *options.crop;
+  if (crop.x + crop.width > size.width || crop.y + crop.height > size.height) {
+    throw FileProblem{options.input, "the crop " + CropText(crop) + " reaches past the picture of " +
+                                         SizeText(size.width, size.height)};
   }
-  Picture part{crop.width, crop.height, picture.palette, {}, {}};
-  for (int y = crop.y; y < crop.y + crop.height; ++y) {
-    const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
-                              static_cast<std::size_t>(crop.x);
-    const auto first = static_cast<std::ptrdiff_t>(start);
-    const auto last = static_cast<std::ptrdiff_t>(start + static_cast<std::size_t>(crop.width));
-    if (picture.Indexed()) {
-      part.indices.insert(part.indices.end(), picture.indices.begin() + first,
-                          picture.indices.begin() + last);
-    } else {
-      part.colours.insert(part.colours.end(), picture.colours.begin() + first,
-                          picture.colours.begin() + last);
-    }
-  }
-  return part;
+  return crop;
 }
 
 // A BSV block, and the SCREEN 13 that MRG statements draw on, hold at most 320 x 200 pixels.
-void CheckFitsTheScreen(const Picture& picture, const Options& options, FileType output) {
+void CheckFitsTheScreen(const PictureRegion& kept, const Options& options, FileType output) {
   if (output != FileType::Bsv && output != FileType::Mrg) return;
-  if (picture.width <= kMaxBlockWidth && picture.height <= kMaxBlockHeight) return;
-  throw FileProblem{
-      options.input,
-      "the picture is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
-          " pixels: " + (output == FileType::Bsv ? "a BSV block" : "the screen of MRG statements") +
-          " holds at most 320 x 200; pick a part with --crop X,Y,W,H"};
+  if (kept.width <= kMaxBlockWidth && kept.height <= kMaxBlockHeight) return;
+  throw FileProblem{options.input,
+                    KeptText(options, kept) + ": " +
+                        (output == FileType::Bsv ? "a BSV block" : "the screen of MRG statements") +
+                        " holds at most 320 x 200" +
+                        (options.crop ? "" : "; pick a part with --crop X,Y,W,H")};
 }
 
-void ConvertPicture(const Options& options, const Plan& plan, DosFiles& files) {
+void CheckWithinTheLimit(const PictureRegion& kept, const Options& options) {
+  if (kept.Pixels() <= kMaxPicturePixels) return;
+  throw FileProblem{options.input, KeptText(options, kept) + ", more than the " +
+                                       GroupedDigits(kMaxPicturePixels) + " the converter reads at once" +
+                                       (options.crop ? "" : "; pick a part with --crop X,Y,W,H")};
+}
+
+// How a picture came to be drawn in at most 256 colours: in its own, in those of --map, or in 256 chosen
+// for it.
+enum class Colouring { Own, Mapped, Reduced };
+
+struct ColouredPicture {
+  Picture picture;
+  Colouring colouring = Colouring::Own;
+};
+
+ColouredPicture InAtMost256Colours(Picture picture, const std::optional<ColourList>& map, Dither dither) {
+  if (map) return {MapToPalette(picture, *map, dither), Colouring::Mapped};
+  if (picture.Indexed()) return {std::move(picture), Colouring::Own};
+  if (std::optional<Picture> exact = WithItsOwnColours(picture)) return {std::move(*exact), Colouring::Own};
+  return {ReduceColours(picture, dither), Colouring::Reduced};
+}
+
+Rgb8 AtSixBits(const Rgb8& colour) {
+  return {static_cast<std::uint8_t>(colour.red / 4), static_cast<std::uint8_t>(colour.green / 4),
+          static_cast<std::uint8_t>(colour.blue / 4)};
+}
+
+// Whether a program that sets no palette shows every index of the picture in its colour.
+bool ShowsInTheDefaultPalette(const Picture& picture) {
+  const ColourList vga = ColoursOfTable(DefaultPalette());
+  std::array<bool, kMaxPaletteColours> used{};
+  for (const std::uint8_t index : picture.indices) used[index] = true;
+  for (std::size_t i = 0; i < picture.palette.size(); ++i) {
+    if (used[i] && AtSixBits(picture.palette[i]) != AtSixBits(vga[i])) return false;
+  }
+  return true;
+}
+
+// BSV blocks and MRG statements hold colour indices alone, which a program shows in the palette it sets
+// (the VGA default palette when it sets none). Without --palette the picture's own palette is left out; that
+// is told, unless the default palette shows the indices in their colours anyway, the palette is the user's
+// own (--map), or the picture came as indices alone (a BSV block).
+std::optional<Warning> PaletteLeftOut(const Options& options, const Plan& plan,
+                                      const ColouredPicture& coloured) {
+  if ((plan.output != FileType::Bsv && plan.output != FileType::Mrg) || options.palette ||
+      plan.input == FileType::Bsv || coloured.colouring == Colouring::Mapped ||
+      ShowsInTheDefaultPalette(coloured.picture)) {
+    return std::nullopt;
+  }
+  if (coloured.colouring == Colouring::Reduced) {
+    return Warning{options.output,
+                   options.input +
+                       " has more than 256 colours; they were reduced to 256 whose palette is not "
+                       "written: give --palette FILE to write it, or --map FILE to draw in a "
+                       "palette of yours"};
+  }
+  return Warning{options.output,
+                 "the colours of " + options.input +
+                     " are not those of the VGA default palette, and its palette is not written: "
+                     "give --palette FILE to write it"};
+}
+
+// Every file is read and every size judged before the picture's pixels are decoded and its colours reduced.
+std::vector<Warning> ConvertPicture(const Options& options, const Plan& plan, DosFiles& files) {
   const ColourList bsv_palette = plan.palette_is_read ? BsvPalette(options, plan, files) : ColourList{};
-  Picture picture = ReadPicture(files, options.input, plan.input, bsv_palette);
-  if (options.crop) picture = Cropped(picture, *options.crop, options.input);
-  picture = plan.map ? MapToPalette(picture, ReadPalette(files, *options.map, *plan.map), options.dither)
-                     : ReduceColours(picture, options.dither);
-  CheckFitsTheScreen(picture, options, plan.output);
+  const std::optional<ColourList> map =
+      plan.map ? std::optional(ReadPalette(files, *options.map, *plan.map)) : std::nullopt;
+  const PictureFile file = OpenPicture(files, options.input, plan.input);
+  const PictureRegion kept = KeptPart(file.size, options);
+  CheckFitsTheScreen(kept, options, plan.output);
+  CheckWithinTheLimit(kept, options);
+  const ColouredPicture coloured =
+      InAtMost256Colours(ReadPicture(file, kept, bsv_palette), map, options.dither);
+  const Picture& picture = coloured.picture;
   if (IsPicture(plan.output)) {
     WritePicture(files, options.output, plan.output, picture, options.black_runs);
   } else {
@@ -128,18 +210,31 @@ void ConvertPicture(const Options& options, const Plan& plan, DosFiles& files) {
   if (options.palette && !plan.palette_is_read) {
     WritePalette(files, *options.palette, *plan.palette, picture.palette, options.pal_form);
   }
+  std::vector<Warning> warnings;
+  if (std::optional<Warning> warning = PaletteLeftOut(options, plan, coloured)) warnings.push_back(*warning);
+  return warnings;
+}
+
+// A save cut short by a kill leaves its temporary file beside the output it was to replace: each output's
+// directory is cleared of the stale ones, as the editor clears its own at start-up.
+void RemoveStaleTemporariesBeside(const Options& options, const Plan& plan, const DosFiles& files) {
+  std::vector<std::string> outputs = {options.output};
+  if (options.palette && IsPicture(plan.input) && !plan.palette_is_read) outputs.push_back(*options.palette);
+  for (const std::string& output : outputs) {
+    DosFiles(files.DirectoryPath() / std::filesystem::path(output).parent_path(), FileNames::AsGiven)
+        .RemoveStaleTemporaries();
+  }
 }
 
 }  // namespace
 
-void Convert(const Options& options, DosFiles& files) {
+std::vector<Warning> Convert(const Options& options, DosFiles& files) {
   const Plan plan = PlanFor(options);
-  if (IsPicture(plan.input)) {
-    ConvertPicture(options, plan, files);
-    return;
-  }
+  RemoveStaleTemporariesBeside(options, plan, files);
+  if (IsPicture(plan.input)) return ConvertPicture(options, plan, files);
   WritePalette(files, options.output, plan.output, ReadPalette(files, options.input, plan.input),
                options.pal_form);
+  return {};
 }
 
 }  // namespace tintor

@@ -1,6 +1,7 @@
 #include "convert/palettes.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "convert/file_problem.h"
@@ -15,6 +16,7 @@ namespace {
 
 // Far more than any palette of 256 colours in text, however commented.
 constexpr std::size_t kMaxTextPaletteBytes = std::size_t{1} << 20;
+constexpr std::size_t kPalEntryBytes = 4;
 
 ColourList DecodeTextPalette(FileType type, std::span<const std::uint8_t> bytes) {
   if (bytes.size() > kMaxTextPaletteBytes) throw FormatError{"too long for a palette (over 1 MiB)"};
@@ -28,9 +30,19 @@ ColourList DecodeTextPalette(FileType type, std::span<const std::uint8_t> bytes)
   }
 }
 
+// The editor reads the records it needs whatever follows them, and a record past the end of a short file as
+// black; a file too short for its first entry holds no palette at all.
+ColourList DecodePalRecords(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) throw FormatError{"the file is empty: no palette"};
+  if (bytes.size() < kPalEntryBytes) {
+    throw FormatError{"the file is " + std::to_string(bytes.size()) +
+                      " bytes long, too short for a palette (an entry takes 4)"};
+  }
+  return ColoursOfTable(DecodePalFile(bytes));
+}
+
 ColourList DecodePalette(FileType type, std::span<const std::uint8_t> bytes) {
-  // The editor reads the records it needs whatever follows them.
-  if (type == FileType::Pal && !LooksLikeJascFile(bytes)) return ColoursOfTable(DecodePalFile(bytes));
+  if (type == FileType::Pal && !LooksLikeJascFile(bytes)) return DecodePalRecords(bytes);
   return DecodeTextPalette(type, bytes);
 }
 

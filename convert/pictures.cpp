@@ -1,10 +1,11 @@
 #include "convert/pictures.h"
 
 #include <algorithm>
-#include <optional>
+#include <span>
 #include <vector>
 
 #include "convert/file_problem.h"
+#include "format/bsv_format.h"
 #include "format/giflib_reader.h"
 #include "format/image_block.h"
 #include "format/png_format.h"
@@ -16,24 +17,34 @@ namespace {
 // A bound on what is read into memory; the pictures' own limit on their pixels comes after it.
 constexpr std::size_t kMaxPictureFileBytes = std::size_t{256} << 20;
 
-Picture ReadBsvPicture(DosFiles& files, const std::string& name, const ColourList& palette) {
-  std::vector<std::uint8_t> buffer(kBlockBufferBytes);
-  files.LoadImageFile(name, buffer);
-  const std::optional<ImageBlock> block = ReadImageBlock(buffer);
-  if (!block) throw FormatError{"holds no picture block (a width of 1 to 320 and a height of 1 to 200)"};
-  Picture picture{block->width,
-                  block->height,
-                  palette,
-                  std::vector<std::uint8_t>(block->pixels.begin(), block->pixels.end()),
-                  {}};
-  GiveEveryIndexAColour(picture);
-  return picture;
+PictureSize SizeOf(FileType type, std::span<const std::uint8_t> bytes) {
+  switch (type) {
+    case FileType::Bsv: {
+      const ImageBlock block = DecodeBsvBlock(bytes);
+      return {block.width, block.height};
+    }
+    case FileType::Png:
+      return PngPictureSize(bytes);
+    default:
+      return GifPictureSizeWithGiflib(bytes);
+  }
 }
 
-Picture ReadEncodedPicture(DosFiles& files, const std::string& name, FileType type) {
-  const std::vector<std::uint8_t> bytes = files.ReadFileBytes(name, kMaxPictureFileBytes + 1);
-  if (bytes.size() > kMaxPictureFileBytes) throw FormatError{"larger than 256 MiB"};
-  return type == FileType::Png ? DecodePngFile(bytes) : DecodeGifWithGiflib(bytes);
+std::size_t MostBytesOf(FileType type) {
+  return type == FileType::Bsv ? kBsvHeaderBytes + kBlockBufferBytes : kMaxPictureFileBytes + 1;
+}
+
+Picture BsvPicture(std::span<const std::uint8_t> bytes, const PictureRegion& kept,
+                   const ColourList& palette) {
+  const ImageBlock block = DecodeBsvBlock(bytes);
+  Picture picture{block.width,
+                  block.height,
+                  palette,
+                  std::vector<std::uint8_t>(block.pixels.begin(), block.pixels.end()),
+                  {}};
+  picture = PartOfPicture(picture, kept);
+  GiveEveryIndexAColour(picture);
+  return picture;
 }
 
 void WriteBsvPicture(DosFiles& files, const std::string& name, const Picture& picture) {
@@ -52,10 +63,25 @@ void WriteMrgPicture(DosFiles& files, const std::string& name, const Picture& pi
 
 }  // namespace
 
-Picture ReadPicture(DosFiles& files, const std::string& name, FileType type, const ColourList& bsv_palette) {
+PictureFile OpenPicture(DosFiles& files, const std::string& name, FileType type) {
   return OnFile(name, [&] {
-    return type == FileType::Bsv ? ReadBsvPicture(files, name, bsv_palette)
-                                 : ReadEncodedPicture(files, name, type);
+    PictureFile file{name, type, files.ReadFileBytes(name, MostBytesOf(type)), {}};
+    if (file.bytes.size() > kMaxPictureFileBytes) throw FormatError{"larger than 256 MiB"};
+    file.size = SizeOf(type, file.bytes);
+    return file;
+  });
+}
+
+Picture ReadPicture(const PictureFile& file, const PictureRegion& kept, const ColourList& bsv_palette) {
+  return OnFile(file.name, [&] {
+    switch (file.type) {
+      case FileType::Bsv:
+        return BsvPicture(file.bytes, kept, bsv_palette);
+      case FileType::Png:
+        return DecodePngFile(file.bytes, kept);
+      default:
+        return DecodeGifWithGiflib(file.bytes, kept);
+    }
   });
 }
 

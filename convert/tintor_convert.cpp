@@ -26,13 +26,21 @@ int Run(const std::vector<std::string_view>& arguments) {
       return EXIT_SUCCESS;
     }
     DosFiles files(std::filesystem::current_path(), FileNames::AsGiven);
-    Convert(options, files);
+    // A picture and its palette take their places together, once both are complete, or neither does.
+    std::vector<Warning> warnings;
+    files.ReplaceTogether([&] { warnings = Convert(options, files); });
+    for (const Warning& warning : warnings) {
+      std::fprintf(stderr, "tintor-convert: %s: warning: %s\n", warning.file.c_str(), warning.text.c_str());
+    }
     return EXIT_SUCCESS;
   } catch (const UsageError& error) {
     std::fprintf(stderr, "tintor-convert: %s\nTry 'tintor-convert --help'.\n", error.message.c_str());
     return kBadUsage;
   } catch (const FileProblem& problem) {
     std::fprintf(stderr, "tintor-convert: %s: %s\n", problem.file.c_str(), problem.reason.c_str());
+    return kBadInput;
+  } catch (const ReplacementFailure& failure) {
+    std::fprintf(stderr, "tintor-convert: %s: %s\n", failure.name.c_str(), ReasonOf(failure.error).c_str());
     return kBadInput;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "tintor-convert: %s\n", failure.what());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor/pointer_shapes.h"
+#include "platform/basic_error.h"
 #include "platform/rounding.h"
 #include "tools/tool_loop.h"
 #include "tools/undo_snapshot.h"
@@ -214,6 +215,28 @@ void PreviewCheckerboard(Editor& editor, const PickerReading& reading) {
   editor.ShowPointer();
 }
 
+// Until a left press, then until the buttons are up.
+void PickSize(Editor& editor) {
+  while (true) {
+    const PickerReading reading = ReadPicker(editor);
+    const int buttons = editor.Buttons();
+    if (reading.in_range && editor.BrushMode == 0) PreviewRoundBrush(editor, reading);
+    if (buttons == 2) {
+      editor.WaitForButtonsUp();
+      editor.BrushMode = editor.BrushMode == 1 ? 0 : 1;
+    }
+    if (reading.in_range && editor.BrushMode == 1) PreviewCheckerboard(editor, reading);
+    if (buttons == 1) break;
+  }
+  editor.WaitForButtonsUp();
+}
+
+void PutBackCanvas(Editor& editor) {
+  editor.HidePointer();
+  editor.screen().PasteBlock(kCanvasX1, kCanvasY1, editor.BlockBuffer, PutAction::Pset);
+  editor.ShowPointer();
+}
+
 }  // namespace
 
 Next RunDraw(Editor& editor) {
@@ -243,21 +266,14 @@ Next RunSizePicker(Editor& editor) {
   screen.DrawBox(50, 0, 75, 24, kWhite);
   screen.PlotPixel(kPickerCentreX, kPickerCentreY, kWhite);
   editor.ShowPointer();
-  while (true) {
-    const PickerReading reading = ReadPicker(editor);
-    const int buttons = editor.Buttons();
-    if (reading.in_range && editor.BrushMode == 0) PreviewRoundBrush(editor, reading);
-    if (buttons == 2) {
-      editor.WaitForButtonsUp();
-      editor.BrushMode = editor.BrushMode == 1 ? 0 : 1;
-    }
-    if (reading.in_range && editor.BrushMode == 1) PreviewCheckerboard(editor, reading);
-    if (buttons == 1) break;
+  try {
+    PickSize(editor);
+  } catch (const ExitRequested&) {
+    // Ended from outside: the picture the program keeps is the one under the picker.
+    PutBackCanvas(editor);
+    throw;
   }
-  editor.WaitForButtonsUp();
-  editor.HidePointer();
-  screen.PasteBlock(kCanvasX1, kCanvasY1, editor.BlockBuffer, PutAction::Pset);
-  editor.ShowPointer();
+  PutBackCanvas(editor);
   return Next::DrawTool;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "format/image_block.h"
 #include "format/lzw_decoder.h"
@@ -51,6 +52,11 @@ struct Editor {
   tintor::BlockBuffer BlockBuffer{};
   tintor::MouseState MouseState{};
   bool middle_press_taken = false;
+
+  // The picture (row by row) and the colours as the user last had them on disk (editor/saved_work.h); a
+  // program ended from outside keeps its work when it differs from them.
+  std::vector<std::uint8_t> saved_picture;
+  tintor::PaletteTable saved_palette{};
 
   // The GIF decoder's tables, kept from one load to the next as GifPalette is.
   LzwTables GifTables{};

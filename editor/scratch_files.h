@@ -22,6 +22,11 @@ inline constexpr const char* kOopsFullFile = "OOPSF.BSV";
 // The zoom region between its choice and its write-back.
 inline constexpr const char* kZoomFile = "ZOOM.BSV";
 
+// The work kept when the program is ended from outside (the window closed, a signal) with a picture or
+// colours not saved: the whole picture and the colours in force, replaced each time.
+inline constexpr const char* kLastPictureFile = "LASTPIC.BSV";
+inline constexpr const char* kLastPaletteFile = "LASTPIC.PAL";
+
 // The MRG writer's statements before they get the name the user chooses.
 inline constexpr const char* kMergeFile = "MERGE.TMP";
 

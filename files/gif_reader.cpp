@@ -59,7 +59,13 @@ LzwOutcome DrawImage(Editor& editor, const GifLayout& layout) {
       .width = kScreenWidth,
       .height = kScreenHeight,
       .write = [&screen](int x, int y, std::span<const std::uint8_t> run) { screen.WriteRun(x, y, run); },
-      .stop = [&editor] { return !editor.services.ReadKey().empty(); },
+      // A row placed is work, also one past the screen's edge that draws nothing: the key read after it
+      // is not a wait.
+      .stop =
+          [&editor, &screen] {
+            screen.ReportWork();
+            return !editor.services.ReadKey().empty();
+          },
   };
   const GifImageShape shape{.width = layout.width, .height = layout.height, .interlaced = layout.interlaced};
   return DecodeGifImage(layout.data, layout.min_code_size, shape, editor.GifTables, sink);

@@ -5,6 +5,7 @@
 
 #include "colour/palette_files.h"
 #include "editor/prompts.h"
+#include "editor/saved_work.h"
 #include "editor/view_toggle.h"
 #include "files/gif_reader.h"
 
@@ -21,6 +22,11 @@ std::optional<std::string> WaitForOneKey(Editor& editor) {
     std::string key = editor.services.ReadKey();
     if (!key.empty()) return key;
   }
+}
+
+bool IsWholeScreenBlock(std::span<const std::uint8_t> buffer) {
+  const std::optional<ImageBlock> block = ReadImageBlock(buffer);
+  return block && block->width == kScreenWidth && block->height == kScreenHeight;
 }
 
 Next Cancel(Editor& editor) {
@@ -52,6 +58,7 @@ Next LoadBsv(Editor& editor) {
   ViewToggle(editor);
   editor.files().LoadImageFile(WithDefaultExtension(editor.FileName, ".BSV"), editor.BlockBuffer);
   const PutAction action = *append ? PutAction::Xor : PutAction::Pset;
+  const bool whole_picture = action == PutAction::Pset && IsWholeScreenBlock(editor.BlockBuffer);
   editor.HidePointer();
   if (*in_box) {
     editor.screen().PasteBlock(kCanvasX1, kCanvasY1, editor.BlockBuffer, action);
@@ -60,6 +67,8 @@ Next LoadBsv(Editor& editor) {
   }
   editor.ShowPointer();
   ViewToggle(editor);
+  // A whole picture loaded is one the user has on disk.
+  if (whole_picture) NotePictureOnDisk(editor);
   // After an XOR paste the questions stay in the prompt area.
   if (action == PutAction::Pset) editor.services.ClearPromptArea();
   editor.ClearClip();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editor/saved_work.h"
 #include "editor/scratch_files.h"
 #include "editor/view_toggle.h"
 #include "files/mrg_statements.h"
@@ -38,6 +39,7 @@ std::optional<Next> RunMrgWriter(Editor& editor, const SaveRectangle& rectangle)
   // refused rename is reported like every other file error: saying nothing would leave the user thinking
   // the file was written; MERGE.TMP then keeps the statements.
   editor.files().RenameFile(kMergeFile, WithDefaultExtension(editor.FileName, ".MRG"));
+  NotePictureOnDisk(editor);
   editor.ShowPointer();
   return std::nullopt;
 }

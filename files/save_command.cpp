@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "colour/palette_files.h"
+#include "editor/saved_work.h"
 #include "editor/view_toggle.h"
 #include "files/mrg_writer.h"
 #include "tools/rectangle_drag.h"
@@ -38,6 +39,7 @@ Next SaveBsv(Editor& editor, const SaveRectangle& rectangle) {
     return Next::DrawTool;
   }
   editor.files().SaveImageFile(WithDefaultExtension(editor.FileName, ".BSV"), save_block, length);
+  NotePictureOnDisk(editor);
   editor.ClearClip();
   editor.services.ClearPromptArea();
   return Next::DrawTool;

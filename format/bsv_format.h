@@ -6,6 +6,9 @@
 #include <optional>
 #include <span>
 
+#include "format/colour_list.h"
+#include "format/image_block.h"
+
 namespace tintor {
 
 // The BSAVE memory-image file of QuickBASIC: a 7-byte header, then the saved bytes.
@@ -46,5 +49,11 @@ std::size_t BsvBytesUsed(const BsvHeader& header, std::size_t buffer_bytes);
 // Copies the data of a BSV file (its bytes, or the first of them) to the start of the buffer. The marker
 // is not checked and the segment and offset are not used: a loader gives its own address.
 BsvLoad LoadBsv(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer);
+
+// The picture block that a BSV file's bytes hold, for a reader that takes in nothing but a whole one (the
+// editor's Load takes whatever LoadBsv leaves in its buffer): the marker, a length that the block buffer
+// holds and that the file's bytes and the block's pixels fill, a block header a capture can make. Throws
+// FormatError saying which fails. The pixels lie in `file`.
+ImageBlock DecodeBsvBlock(std::span<const std::uint8_t> file);
 
 }  // namespace tintor

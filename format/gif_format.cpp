@@ -40,14 +40,15 @@ class LimitedReader {
     return ReadLe16(bytes, 0);
   }
 
-  // The next `count` bytes appended to the image data. A data byte may not stand at position 32,000 or
-  // later (the data can never outgrow the file's first bytes, so the data buffer cannot overflow).
+  // The next `count` bytes appended to the image data, as far as the file holds them: a sub-block the file
+  // ends in gives only the bytes before the end, so no code is decoded from bytes the file does not have.
+  // A data byte may not stand at position 32,000 or later, held or not (the data can never outgrow the
+  // file's first bytes, so the data buffer cannot overflow).
   void AppendData(std::size_t count, std::vector<std::uint8_t>& data) {
     if (position_ + count > kGifFileLimit) throw Refused{GifRefusal::DataPastLimit};
     const std::size_t in_file = position_ < file_.size() ? std::min(count, file_.size() - position_) : 0;
     const std::span<const std::uint8_t> present = file_.subspan(std::min(position_, file_.size()), in_file);
     data.insert(data.end(), present.begin(), present.end());
-    data.resize(data.size() + count - in_file, 0);
     position_ += count;
   }
 

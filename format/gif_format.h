@@ -52,7 +52,9 @@ enum class GifRefusal {
 };
 
 // Reads the layout of a GIF87a file from its first bytes (at most kGifFileLimit are looked at; the bytes
-// past the end of the span read as 0, so a file that ends early ends its data with a count of 0).
+// past the end of the span read as 0, so a file that ends early ends its data with a count of 0). The data
+// holds only the bytes the file has: a file cut inside a sub-block gives the data up to the cut, and the
+// decoder then stops at the last code those bytes hold whole.
 // Extension blocks before the image descriptor are stepped over; the byte that follows them is taken as
 // the image separator whatever its value.
 std::variant<GifLayout, GifRefusal> ReadGifLayout(std::span<const std::uint8_t> file);

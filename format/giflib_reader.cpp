@@ -97,30 +97,50 @@ std::vector<int> RowOrder(int height, bool interlaced) {
   return rows;
 }
 
-}  // namespace
-
-Picture DecodeGifWithGiflib(std::span<const std::uint8_t> bytes) {
-  MemoryReader reader{bytes, 0};
-  GifFile gif(reader);
-  FindFirstImage(gif);
+// The logical screen, widened to hold the first frame where the frame reaches past it.
+PictureSize PictureOf(const GifFile& gif) {
   const GifImageDesc& frame = gif->Image;
   if (frame.Width <= 0 || frame.Height <= 0) throw FormatError{"the picture has no pixels"};
+  return {std::max(gif->SWidth, frame.Left + frame.Width), std::max(gif->SHeight, frame.Top + frame.Height)};
+}
+
+}  // namespace
+
+PictureSize GifPictureSizeWithGiflib(std::span<const std::uint8_t> bytes) {
+  MemoryReader reader{bytes, 0};
+  const GifFile gif(reader);
+  FindFirstImage(gif);
+  return PictureOf(gif);
+}
+
+Picture DecodeGifWithGiflib(std::span<const std::uint8_t> bytes, const std::optional<PictureRegion>& part) {
+  MemoryReader reader{bytes, 0};
+  const GifFile gif(reader);
+  FindFirstImage(gif);
+  const PictureRegion kept = KeptRegion(PictureOf(gif), part);
+  const GifImageDesc& frame = gif->Image;
   const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
   if (map == nullptr) throw FormatError{"the picture has no colour table"};
 
-  Picture picture;
-  picture.width = std::max(gif->SWidth, frame.Left + frame.Width);
-  picture.height = std::max(gif->SHeight, frame.Top + frame.Height);
-  if (picture.Pixels() > kMaxPicturePixels) throw FormatError{"the picture is too large"};
-  picture.palette = ColoursOf(map);
+  Picture picture{kept.width, kept.height, ColoursOf(map), {}, {}};
   picture.indices.assign(picture.Pixels(), static_cast<std::uint8_t>(gif->SBackGroundColor));
+  // The frame's columns and rows that the part keeps; the frame's rows are read until the last of those.
+  const int first_column = std::max(kept.x, frame.Left);
+  const int end_column = std::min(kept.x + kept.width, frame.Left + frame.Width);
+  int rows_to_place =
+      std::max(0, std::min(kept.y + kept.height, frame.Top + frame.Height) - std::max(kept.y, frame.Top));
   std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
   for (const int row : RowOrder(frame.Height, frame.Interlace)) {
+    if (rows_to_place == 0 || first_column >= end_column) break;
     gif.Check(DGifGetLine(gif.get(), line.data(), frame.Width));
-    const std::size_t start =
-        static_cast<std::size_t>(frame.Top + row) * static_cast<std::size_t>(picture.width) +
-        static_cast<std::size_t>(frame.Left);
-    std::copy(line.begin(), line.end(), picture.indices.begin() + static_cast<std::ptrdiff_t>(start));
+    const int y = frame.Top + row - kept.y;
+    if (y < 0 || y >= kept.height) continue;
+    const auto from = line.begin() + (first_column - frame.Left);
+    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(kept.width) +
+                           static_cast<std::size_t>(first_column - kept.x);
+    std::copy(from, from + (end_column - first_column),
+              picture.indices.begin() + static_cast<std::ptrdiff_t>(at));
+    --rows_to_place;
   }
   GiveEveryIndexAColour(picture);
   return picture;

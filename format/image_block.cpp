@@ -9,11 +9,6 @@ namespace {
 // The largest width word a capture of the 320-pixel screen can make.
 constexpr std::uint16_t kMaxWidthWord = kMaxBlockWidth * 8;
 
-bool HeaderOfACapture(const ImageBlockHeader& header) {
-  return header.width_word != 0 && header.width_word % 8 == 0 && header.width_word <= kMaxWidthWord &&
-         header.height_word != 0 && header.height_word <= kMaxBlockHeight;
-}
-
 }  // namespace
 
 std::optional<ImageBlockHeader> ReadImageBlockHeader(std::span<const std::uint8_t> buffer) {
@@ -21,9 +16,14 @@ std::optional<ImageBlockHeader> ReadImageBlockHeader(std::span<const std::uint8_
   return ImageBlockHeader{ReadLe16(buffer, 0), ReadLe16(buffer, 2)};
 }
 
+bool IsCaptureHeader(const ImageBlockHeader& header) {
+  return header.width_word != 0 && header.width_word % 8 == 0 && header.width_word <= kMaxWidthWord &&
+         header.height_word != 0 && header.height_word <= kMaxBlockHeight;
+}
+
 std::optional<ImageBlock> ReadImageBlock(std::span<const std::uint8_t> buffer) {
   const std::optional<ImageBlockHeader> header = ReadImageBlockHeader(buffer);
-  if (!header || !HeaderOfACapture(*header)) return std::nullopt;
+  if (!header || !IsCaptureHeader(*header)) return std::nullopt;
   const int width = header->width_word / 8;
   const int height = header->height_word;
   const std::size_t pixel_bytes = ImageBlockBytes(width, height) - kImageBlockHeaderBytes;

@@ -44,6 +44,9 @@ struct ImageBlock {
 // Reads the two header words; nothing when the buffer holds fewer than 4 bytes.
 std::optional<ImageBlockHeader> ReadImageBlockHeader(std::span<const std::uint8_t> buffer);
 
+// Whether a capture can make the header: width word a non-zero multiple of 8 up to 2,560, height 1..200.
+bool IsCaptureHeader(const ImageBlockHeader& header);
+
 // The block held at the start of the buffer, or nothing when its header is not one a capture can make
 // or its pixels would run past the end of the buffer.
 std::optional<ImageBlock> ReadImageBlock(std::span<const std::uint8_t> buffer);

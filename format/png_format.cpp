@@ -42,22 +42,29 @@ void OnWarning(png_structp, png_const_charp) {}
 
 enum class Samples { Indices, Rgba };
 
-// Everything a read keeps across libpng's calls lives here, outside the frame that libpng's errors jump
+// libpng's own bound on a side, made plain: a whole row, which a read of any part of a picture holds, is at
+// most 4 MB.
+constexpr png_uint_32 kMaxSide = 1'000'000;
+
+// Everything a read keeps across libpng's calls lives here, outside the frames that libpng's errors jump
 // back to, so no jump ever skips a destructor.
 struct PngRead {
   png_structp png = nullptr;
   png_infop info = nullptr;
   MemoryReader reader{};
   ErrorMessage error{};
+  PictureSize size;
+  PictureRegion kept;
   Samples samples = Samples::Indices;
-  std::vector<std::uint8_t> bytes;
-  std::vector<png_bytep> rows;
+  std::vector<std::uint8_t> row;    // a whole row as libpng gives it
+  std::vector<std::uint8_t> bytes;  // the samples of the kept part, row by row
   Picture picture;
 
-  PngRead() {
+  explicit PngRead(std::span<const std::uint8_t> file) : reader{file.data(), file.size(), 0} {
     png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
     if (png != nullptr) info = png_create_info_struct(png);
     if (png == nullptr || info == nullptr) throw std::bad_alloc();
+    png_set_user_limits(png, kMaxSide, kMaxSide);
   }
   ~PngRead() { png_destroy_read_struct(&png, &info, nullptr); }
   PngRead(const PngRead&) = delete;
@@ -105,27 +112,45 @@ void SetUpSamples(PngRead& read) {
   }
 }
 
-// All of libpng's work. Its errors jump back to the setjmp here; this frame holds nothing with a destructor.
-bool ReadSamples(PngRead& read) {
+// libpng's reading of the header. Its errors jump back to the setjmp here; this frame holds nothing with a
+// destructor, nor does ReadKeptRows's.
+bool ReadHeader(PngRead& read) {
   if (setjmp(png_jmpbuf(read.png))) return false;
   png_set_read_fn(read.png, &read.reader, ReadFromMemory);
   png_read_info(read.png, read.info);
-  const png_uint_32 width = png_get_image_width(read.png, read.info);
-  const png_uint_32 height = png_get_image_height(read.png, read.info);
-  if (static_cast<std::size_t>(width) * height > kMaxPicturePixels)
-    png_error(read.png, "the picture is too large");
+  read.size = {static_cast<int>(png_get_image_width(read.png, read.info)),
+               static_cast<int>(png_get_image_height(read.png, read.info))};
+  return true;
+}
+
+// The rows down to the kept part's last, each kept one's part copied out of the whole row. An interlaced
+// picture comes in passes, each of which fills some pixels of a row into the row as the passes before left
+// it: a kept row's part is put back before each of its later passes.
+bool ReadKeptRows(PngRead& read) {
+  if (setjmp(png_jmpbuf(read.png))) return false;
   SetUpSamples(read);
-  png_set_interlace_handling(read.png);
+  const int passes = png_set_interlace_handling(read.png);
   png_read_update_info(read.png, read.info);
   const std::size_t row_bytes = png_get_rowbytes(read.png, read.info);
   const std::size_t pixel_bytes = read.samples == Samples::Indices ? 1 : kRgbaBytes;
-  if (row_bytes != width * pixel_bytes) png_error(read.png, "unexpected row layout");
-  read.bytes.resize(row_bytes * height);
-  read.rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) read.rows[y] = read.bytes.data() + y * row_bytes;
-  png_read_image(read.png, read.rows.data());
-  read.picture.width = static_cast<int>(width);
-  read.picture.height = static_cast<int>(height);
+  if (row_bytes != static_cast<std::size_t>(read.size.width) * pixel_bytes)
+    png_error(read.png, "unexpected row layout");
+  const std::size_t part_bytes = static_cast<std::size_t>(read.kept.width) * pixel_bytes;
+  read.row.resize(row_bytes);
+  read.bytes.resize(part_bytes * static_cast<std::size_t>(read.kept.height));
+  std::uint8_t* const part = read.row.data() + static_cast<std::size_t>(read.kept.x) * pixel_bytes;
+  const int kept_end = read.kept.y + read.kept.height;
+  for (int pass = 0; pass < passes; ++pass) {
+    const int rows = pass + 1 == passes ? kept_end : read.size.height;
+    for (int y = 0; y < rows; ++y) {
+      const bool kept = y >= read.kept.y && y < kept_end;
+      std::uint8_t* const kept_part =
+          kept ? read.bytes.data() + static_cast<std::size_t>(y - read.kept.y) * part_bytes : nullptr;
+      if (kept && pass > 0) std::memcpy(part, kept_part, part_bytes);
+      png_read_row(read.png, read.row.data(), nullptr);
+      if (kept) std::memcpy(kept_part, part, part_bytes);
+    }
+  }
   return true;
 }
 
@@ -169,10 +194,19 @@ std::vector<std::uint8_t> WriteToMemory(png_image& image, const void* pixels, co
 
 }  // namespace
 
-Picture DecodePngFile(std::span<const std::uint8_t> bytes) {
-  PngRead read;
-  read.reader = {bytes.data(), bytes.size(), 0};
-  if (!ReadSamples(read)) throw FormatError{read.error.text};
+PictureSize PngPictureSize(std::span<const std::uint8_t> bytes) {
+  PngRead read(bytes);
+  if (!ReadHeader(read)) throw FormatError{read.error.text};
+  return read.size;
+}
+
+Picture DecodePngFile(std::span<const std::uint8_t> bytes, const std::optional<PictureRegion>& part) {
+  PngRead read(bytes);
+  if (!ReadHeader(read)) throw FormatError{read.error.text};
+  read.kept = KeptRegion(read.size, part);
+  if (!ReadKeptRows(read)) throw FormatError{read.error.text};
+  read.picture.width = read.kept.width;
+  read.picture.height = read.kept.height;
   if (read.samples == Samples::Indices) {
     read.picture.indices = std::move(read.bytes);
     GiveEveryIndexAColour(read.picture);

@@ -1,6 +1,7 @@
 // Any bytes as a BSV file, loaded into the block buffer as the file layer loads them, and the block they
 // leave there: the loader copies exactly the data the header says when it fits (and refuses it whole when
-// it does not), and a block it accepts lies inside the buffer.
+// it does not), and a block it accepts lies inside the buffer. The converter's stricter reader takes a
+// block only where the loader would leave the same one, its pixels inside the file's data.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,24 @@ void CheckBlockInsideBuffer(const tintor::BlockBuffer& buffer) {
   static_cast<void>(block->At(block->width - 1, block->height - 1));
 }
 
+void CheckStrictBlock(std::span<const std::uint8_t> file, BsvLoad load, const tintor::BlockBuffer& buffer) {
+  try {
+    const tintor::ImageBlock block = tintor::DecodeBsvBlock(file);
+    const std::optional<tintor::ImageBlock> loaded = tintor::ReadImageBlock(buffer);
+    const std::size_t length = tintor::DecodeBsvHeader(file)->length;
+    const std::span<const std::uint8_t> data = file.subspan(tintor::kBsvHeaderBytes, length);
+    if (load != BsvLoad::Loaded || file[0] != tintor::kBsvMarker || !loaded || block.width != loaded->width ||
+        block.height != loaded->height ||
+        block.pixels.data() != data.data() + tintor::kImageBlockHeaderBytes ||
+        block.pixels.size() + tintor::kImageBlockHeaderBytes > data.size() ||
+        !std::equal(block.pixels.begin(), block.pixels.end(), loaded->pixels.begin())) {
+      std::abort();
+    }
+  } catch (const tintor::FormatError& refused) {
+    if (refused.reason.empty()) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -57,5 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (result == BsvLoad::LongerThanBuffer && buffer != before) std::abort();
   CheckBlockInsideBuffer(buffer);
+  CheckStrictBlock(file, result, buffer);
   return 0;
 }

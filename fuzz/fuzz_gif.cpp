@@ -1,7 +1,8 @@
 // Any bytes as a GIF file, read and decoded onto a 320 x 200 screen in memory, as the Load command does:
 // every run of pixels lands inside the screen, and the decoding ends. The decoder's tables are kept from
 // one input to the next, as the editor keeps them; half the inputs keep few decoded pixels, so that their
-// strings are built from the prefix chains.
+// strings are built from the prefix chains. Inputs run to 40,000 bytes, past the 32,000 the reader takes
+// in, so that files reach its limits (the seeds that do are 32,002 to 40,000 bytes long).
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "format/gif_format.h"
 #include "format/lzw_decoder.h"
+#include "fuzz/fuzz_max_length.h"
 
 namespace {
 
@@ -17,6 +19,11 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static char kMaxLength[] = "-max_len=40000";
+  return DefaultMaxLength(argc, argv, kMaxLength);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> file(data, size);

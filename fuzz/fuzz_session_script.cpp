@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
+#include "fuzz/fuzz_max_length.h"
 #include "platform/headless/session_script.h"
 
 namespace {
@@ -59,16 +59,7 @@ bool SameStep(const ScriptStep& a, const ScriptStep& b) {
 // grows. Inputs are kept to 512 bytes unless the command line says otherwise.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static char kMaxLength[] = "-max_len=512";
-  static std::vector<char*> arguments;
-  arguments.assign(*argv, *argv + *argc);
-  for (char* argument : arguments) {
-    if (std::string_view(argument).starts_with("-max_len=")) return 0;
-  }
-  arguments.push_back(kMaxLength);
-  arguments.push_back(nullptr);
-  *argc = static_cast<int>(arguments.size() - 1);
-  *argv = arguments.data();
-  return 0;
+  return DefaultMaxLength(argc, argv, kMaxLength);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

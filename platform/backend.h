@@ -45,11 +45,18 @@ struct Display {
 
 // Real or scripted input, and the presentation of the screen. The program cannot tell which one runs.
 // The input calls (ReadMouse, ReadKey) may present a frame and throw ExitRequested once the user asked to
-// end the program (or SessionEnded when a script ran out). The program is waiting when an input call
-// finds no new input and nothing was drawn since the previous input call (Screen::DrawnSinceInputCall);
-// only then may the call sleep, until the next event or the next frame due. A press and its release are
-// never lost (a mouse read sees a press released since the last one), and keys are never held behind the
-// mouse.
+// end the program (or SessionEnded when a script ran out).
+//
+// The waiting rule: an input call may sleep (until the next event or the next frame due) only when the
+// program is really waiting, that is when the call finds no new input and the program was not busy since
+// the previous input call. Busy is drawing something that stays (Screen::BusySinceInputCall), reporting
+// work that draws nothing (Screen::ReportWork: a decoder placing rows past the screen's edge), and, for a
+// backend with a real clock, taking more than a moment between the two calls. So a loop that works
+// between its input calls never sleeps however little each step takes, and an idle loop (a prompt, a tool
+// resting, a rubber band held still) sleeps at every pass and costs nothing measurable.
+//
+// A press and its release are never lost (a mouse read sees a press released since the last one), and
+// keys are never held behind the mouse.
 class Backend {
  public:
   virtual ~Backend() = default;

@@ -19,8 +19,9 @@ inline constexpr int kPathFileAccessError = 75;
 inline constexpr int kPathNotFound = 76;
 }  // namespace error
 
-// The user (or the session script) asked the program to end: closing the window, SIGINT, SIGTERM, "quit".
-// Raised by the input calls; the dispatcher answers it with the exit sequence.
+// The user (or the session script) asked the program to end: closing the window (or losing it, or the
+// display), SIGINT, SIGTERM, SIGHUP, "quit". Raised by the input calls; the dispatcher answers it with the
+// exit sequence.
 struct ExitRequested {};
 
 // A scripted session has run out of input. It unwinds to whoever started the session (a test, or the

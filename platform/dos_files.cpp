@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,18 +27,16 @@ namespace tintor {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::size_t kRecordValueBytes = 4;
 // A palette file: what the record file reads of a file, and the records it has.
 constexpr std::size_t kRecordBytes = kPalRecordBytes;
 constexpr std::size_t kRecordFileBytes = kPalFileBytes;
 constexpr int kRecords = 256;
 
-void CreateEmptyFile(const fs::path& path) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (fd.get() < 0) ThrowFor(errno, path, Missing::PathNotFound);
-  if (const int failure = fd.Close()) ThrowFor(failure, path, Missing::PathNotFound);
+void CreateEmptyFile(const Place& place) {
+  Descriptor fd(::openat(place.directory(), place.entry(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (fd.get() < 0) ThrowFor(errno, place, Missing::PathNotFound);
+  if (const int failure = fd.Close()) ThrowFor(failure, place, Missing::PathNotFound);
 }
 
 std::string FormatItem(const Item& item) {
@@ -60,7 +59,9 @@ struct DosFiles::OpenFile {
   enum class Mode { Records, Bytes, Text };
 
   Mode mode = Mode::Records;
-  fs::path target;
+  // The name as given, and where it leads.
+  std::string name;
+  std::optional<Place> target;
   // The first bytes of the file (as many as its format can use), and then what is written.
   std::vector<std::uint8_t> bytes;
   // The whole file as it was opened: its length, and the file itself, from which a replacement takes the
@@ -75,26 +76,30 @@ struct DosFiles::OpenFile {
 };
 
 DosFiles::DosFiles(std::filesystem::path directory, FileNames names)
-    : directory_(std::move(directory)), names_(names) {}
+    : directory_(OpenWorkingDirectory(directory)), path_(std::move(directory)), names_(names) {}
 
 DosFiles::~DosFiles() = default;
 
-std::optional<fs::path> DosFiles::Find(std::string_view name) const {
-  if (names_ == FileNames::Dos) return ResolveInDirectory(directory_, name);
-  // A path the system cannot even hold is refused as DOS refused a bad name.
-  if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
-  return directory_ / fs::path(std::string(name));
+DosFiles::DosFiles(DosFiles&&) noexcept = default;
+
+Lookup DosFiles::Find(std::string_view name) const {
+  return names_ == FileNames::Dos ? FindDosName(directory_, name) : FindGivenPath(directory_, name);
+}
+
+Place DosFiles::Locate(std::string_view name) const {
+  Lookup found = Find(name);
+  if (found.place) return std::move(*found.place);
+  if (found.failure == 0) throw BasicError{error::kBadFileName};
+  ThrowForPath(found.failure);
 }
 
 std::filesystem::path DosFiles::Resolve(std::string_view name) const {
-  std::optional<fs::path> path = Find(name);
-  if (!path) throw BasicError{error::kBadFileName};
-  return *path;
+  return Locate(name).path();
 }
 
 bool DosFiles::Exists(std::string_view name) const {
-  const std::optional<fs::path> path = Find(name);
-  return path && EntryExists(*path);
+  const Lookup found = Find(name);
+  return found.place && EntryExists(*found.place);
 }
 
 void DosFiles::SaveImageFile(std::string_view name, std::span<const std::uint8_t> buffer, std::size_t length,
@@ -108,7 +113,9 @@ void DosFiles::SaveImageFile(std::string_view name, std::span<const std::uint8_t
     SaveScratchFile(name, pieces, length);
     return;
   }
-  ReplaceFile(Resolve(name), pieces, kind, Durability::Synced);
+  auto replacement = std::make_unique<Replacement>(Locate(name), kind);
+  replacement->Write(pieces);
+  Finish(std::move(replacement), name);
 }
 
 void DosFiles::SaveScratchFile(std::string_view name, std::span<const std::span<const std::uint8_t>> pieces,
@@ -121,9 +128,9 @@ void DosFiles::SaveScratchFile(std::string_view name, std::span<const std::span<
     }
     held_.Drop(*held);  // another length: written anew
   }
-  const fs::path target = Resolve(name);
+  const Place target = Locate(name);
   if (!OverwriteInPlace(target, pieces, file_bytes)) {
-    ReplaceFile(target, pieces, FileKind::Scratch, Durability::PageCache);
+    ReplaceFile(target.Borrowed(), pieces, FileKind::Scratch, Durability::PageCache);
   }
   held_.Hold(name, target, length);
 }
@@ -133,7 +140,7 @@ void DosFiles::LoadImageFile(std::string_view name, std::span<std::uint8_t> buff
     if (held_.Load(*held, buffer)) return;
     held_.Drop(*held);
   }
-  const fs::path target = Resolve(name);
+  const Place target = Locate(name);
   const std::optional<ReadableFile> file = OpenExisting(target);
   if (!file) ThrowFor(ENOENT, target, Missing::FileNotFound);
   // The header first, then only the data it says, and only when the buffer holds that much.
@@ -160,13 +167,14 @@ void DosFiles::OpenForReading(std::string_view name, OpenMode mode, std::size_t 
   open_.reset();
   auto file = std::make_unique<OpenFile>();
   file->mode = mode == OpenMode::Records ? OpenFile::Mode::Records : OpenFile::Mode::Bytes;
-  file->target = Resolve(name);
-  if (std::optional<ReadableFile> existing = OpenExisting(file->target)) {
-    file->bytes = ReadFirstBytes(*existing, readable_bytes, file->target);
+  file->name = name;
+  file->target = Locate(name);
+  if (std::optional<ReadableFile> existing = OpenExisting(*file->target)) {
+    file->bytes = ReadFirstBytes(*existing, readable_bytes, *file->target);
     file->length = existing->length;
     file->source = std::move(existing->fd);
   } else {
-    CreateEmptyFile(file->target);
+    CreateEmptyFile(*file->target);
   }
   open_ = std::move(file);
 }
@@ -212,8 +220,8 @@ void DosFiles::OpenTextFile(std::string_view name) {
   open_.reset();
   auto file = std::make_unique<OpenFile>();
   file->mode = OpenFile::Mode::Text;
-  file->target = Resolve(name);
-  file->replacement = std::make_unique<Replacement>(file->target, FileKind::User);
+  file->name = name;
+  file->replacement = std::make_unique<Replacement>(Locate(name), FileKind::User);
   file->written = true;  // even with nothing printed, closing leaves an empty file
   open_ = std::move(file);
 }
@@ -230,18 +238,40 @@ void DosFiles::CloseFile() {
   // Whatever happens below, the file is no longer open.
   const std::unique_ptr<OpenFile> file = std::move(open_);
   if (!file || !file->written) return;
-  if (!file->replacement) file->replacement = std::make_unique<Replacement>(file->target, FileKind::User);
+  if (!file->replacement) {
+    file->replacement = std::make_unique<Replacement>(std::move(*file->target), FileKind::User);
+  }
   const std::array<std::span<const std::uint8_t>, 1> pieces{std::span<const std::uint8_t>(file->bytes)};
   file->replacement->Write(pieces);
   // A record file is never shortened: what lies past the bytes it read is kept.
   if (file->source.get() >= 0) {
     file->replacement->CopyRest(file->source.get(), static_cast<off_t>(file->length));
   }
-  file->replacement->Commit(Durability::Synced);
+  Finish(std::move(file->replacement), file->name);
+}
+
+void DosFiles::Finish(std::unique_ptr<Replacement> replacement, std::string_view name) {
+  if (together_) {
+    together_->Add(std::move(replacement), std::string(name), Durability::Synced);
+  } else {
+    replacement->Commit(Durability::Synced);
+  }
+}
+
+void DosFiles::ReplaceTogether(const std::function<void()>& writes) {
+  if (together_) ThrowMisuse();
+  together_.emplace();
+  // Whatever happens, the files not put in place are removed and later writes go on alone.
+  struct Done {
+    std::optional<Replacements>& together;
+    ~Done() { together.reset(); }
+  } done{together_};
+  writes();
+  together_->PutInPlace();
 }
 
 std::vector<std::uint8_t> DosFiles::ReadFileBytes(std::string_view name, std::size_t max_bytes) {
-  const fs::path target = Resolve(name);
+  const Place target = Locate(name);
   const std::optional<ReadableFile> file = OpenExisting(target);
   if (!file) ThrowFor(ENOENT, target, Missing::FileNotFound);
   return ReadFirstBytes(*file, max_bytes, target);
@@ -249,50 +279,56 @@ std::vector<std::uint8_t> DosFiles::ReadFileBytes(std::string_view name, std::si
 
 void DosFiles::WriteFileBytes(std::string_view name, std::span<const std::uint8_t> bytes) {
   const std::array<std::span<const std::uint8_t>, 1> pieces{bytes};
-  ReplaceFile(Resolve(name), pieces, FileKind::User, Durability::Synced);
+  auto replacement = std::make_unique<Replacement>(Locate(name), FileKind::User);
+  replacement->Write(pieces);
+  Finish(std::move(replacement), name);
 }
 
 void DosFiles::DeleteFile(std::string_view name) {
-  const fs::path target = Resolve(name);
+  const Place target = Locate(name);
   held_.Drop(target);
-  if (::unlink(target.c_str()) != 0) ThrowFor(errno, target, Missing::FileNotFound);
-  if (const int failure = KeepDirectoryChanges(directory_)) ThrowFor(failure, target, Missing::FileNotFound);
+  if (::unlinkat(target.directory(), target.entry(), 0) != 0) ThrowFor(errno, target, Missing::FileNotFound);
+  if (const int failure = KeepDirectoryChanges(target.directory())) {
+    ThrowFor(failure, target, Missing::FileNotFound);
+  }
 }
 
 void DosFiles::RenameFile(std::string_view old_name, std::string_view new_name) {
-  const fs::path source = Resolve(old_name);
-  const fs::path target = Resolve(new_name);
+  const Place source = Locate(old_name);
+  Place target = Locate(new_name);
   held_.Drop(source);
   held_.Drop(target);
   struct stat status {};
-  if (::stat(source.c_str(), &status) != 0) ThrowFor(errno, source, Missing::FileNotFound);
-  if (!S_ISREG(status.st_mode)) throw BasicError{error::kPathFileAccessError};
-  // The file takes the place, and so the permissions, of the one it replaces.
-  if (::chmod(source.c_str(), ModeForReplacing(target, FileKind::User)) != 0) {
+  if (::fstatat(source.directory(), source.entry(), &status, 0) != 0) {
     ThrowFor(errno, source, Missing::FileNotFound);
   }
-  if (::rename(source.c_str(), target.c_str()) == 0) {
-    SyncDirectory(target.parent_path());
-    if (const int failure = KeepDirectoryChanges(target.parent_path())) {
+  if (!S_ISREG(status.st_mode)) throw BasicError{error::kPathFileAccessError};
+  // The file takes the place, and so the permissions, of the one it replaces.
+  if (::fchmodat(source.directory(), source.entry(), ModeForReplacing(target, FileKind::User), 0) != 0) {
+    ThrowFor(errno, source, Missing::FileNotFound);
+  }
+  if (::renameat(source.directory(), source.entry(), target.directory(), target.entry()) == 0) {
+    SyncDirectory(target.directory());
+    if (const int failure = KeepDirectoryChanges(target.directory())) {
       ThrowFor(failure, target, Missing::PathNotFound);
     }
     return;
   }
   if (errno != EXDEV) ThrowFor(errno, target, Missing::PathNotFound);
-  CopyOver(source, target);
+  CopyOver(source, std::move(target));
   // The target holds the content now; a file left under the old name as well loses nothing.
-  ::unlink(source.c_str());
+  ::unlinkat(source.directory(), source.entry(), 0);
 }
 
 void DosFiles::DeleteScratchFile(std::string_view name) {
-  const std::optional<fs::path> path = Find(name);
-  if (!path) return;
-  held_.Drop(*path);
-  ::unlink(path->c_str());
+  const Lookup found = Find(name);
+  if (!found.place) return;
+  held_.Drop(*found.place);
+  ::unlinkat(found.place->directory(), found.place->entry(), 0);
 }
 
 void DosFiles::RemoveStaleTemporaries() {
-  tintor::RemoveStaleTemporaries(directory_);
+  if (directory_.fd.get() >= 0) tintor::RemoveStaleTemporaries(directory_.fd.get());
 }
 
 }  // namespace tintor

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_names.h"
 #include "platform/file_replacement.h"
 #include "platform/held_files.h"
 #include "platform/text_area.h"
@@ -23,6 +25,10 @@ enum class FileNames { Dos, AsGiven };
 // a new file is created with its name in upper case, and failures are the numbered errors (53 missing,
 // 54 short file, 61 disk full, 64 refused name, 75/76 unusable or missing path).
 //
+// The directory is opened once, when the services start, and every name is found from it: renamed or
+// moved while the program runs (or a directory above it), it is still where the program's files are
+// saved and loaded, and a typed name leads from it wherever it now is.
+//
 // Only regular files are used: a FIFO, a device or a socket under a name is refused with 75, and opening
 // never waits for one. A read takes at most the bytes its format can use.
 //
@@ -35,15 +41,16 @@ enum class FileNames { Dos, AsGiven };
 //
 // A scratch file saved under a plain name (no directory in it) is held open once saved (see held_files.h),
 // where the system can tell of every change made to its name behind the program's back. Not seen: a file
-// system mounted over the path, and a held file made longer by truncate() on its name alone (its next save
-// leaves the added bytes). A delete or rename through these services, and any error met through a held
-// descriptor, drop it.
+// system mounted over a held file's name, and a held file made longer by truncate() on its name alone (its
+// next save leaves the added bytes). A delete or rename through these services, and any error met through
+// a held descriptor, drop it.
 class DosFiles {
  public:
   explicit DosFiles(std::filesystem::path directory, FileNames names = FileNames::Dos);
   ~DosFiles();
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
+  DosFiles(DosFiles&&) noexcept;
 
   // BSV files: the 7-byte header and `length` bytes from the start of the buffer.
   void SaveImageFile(std::string_view name, std::span<const std::uint8_t> buffer, std::size_t length,
@@ -75,6 +82,13 @@ class DosFiles {
   void WriteFileBytes(std::string_view name, std::span<const std::uint8_t> bytes);
 
   void CloseFile();
+  // Runs `writes`, then puts every file they wrote as a user's file (SaveImageFile, CloseFile,
+  // WriteFileBytes; not a scratch file, a delete or a rename) in its place together with the others:
+  // each is written whole, synced and checked before the first of them replaces its old file (see
+  // Replacements). When `writes` fail, every old file is left as it was, and so is every file when putting
+  // them in place fails before the first rename; that failure is thrown as a ReplacementFailure naming the
+  // file.
+  void ReplaceTogether(const std::function<void()>& writes);
   void DeleteFile(std::string_view name);
   // Gives the file the new name, replacing a file of that name in one step (it holds the old content or
   // the new, never neither). Across file systems the content is copied beside the old file first, and the
@@ -89,24 +103,32 @@ class DosFiles {
   // another editor has under way in the same directory is never touched.
   void RemoveStaleTemporaries();
 
-  // For tests and the program's own checks: the host path a DOS name resolves to (the existing file
-  // whatever its case, else the upper-case name), and whether such a file exists.
+  // For tests and the program's own checks: the path, from the directory, that a DOS name finds (the
+  // existing file whatever its case, else the upper-case name), and whether such a file exists.
   std::filesystem::path Resolve(std::string_view name) const;
   bool Exists(std::string_view name) const;
-  const std::filesystem::path& Directory() const { return directory_; }
+  // The directory's path as it was when the program opened it, for messages: it may have moved since, and
+  // nothing is found by it.
+  const std::filesystem::path& DirectoryPath() const { return path_; }
 
  private:
   struct OpenFile;
-  std::optional<std::filesystem::path> Find(std::string_view name) const;
+  Lookup Find(std::string_view name) const;
+  // The place of the name; the numbered error when the name is refused or its directory cannot be reached.
+  Place Locate(std::string_view name) const;
   enum class OpenMode { Records, Bytes };
   void OpenForReading(std::string_view name, OpenMode mode, std::size_t readable_bytes);
   void SaveScratchFile(std::string_view name, std::span<const std::span<const std::uint8_t>> pieces,
                        std::size_t length);
+  // Puts a user's file in place now, or with the others at the end of ReplaceTogether.
+  void Finish(std::unique_ptr<Replacement> replacement, std::string_view name);
 
-  std::filesystem::path directory_;
+  WorkingDirectory directory_;
+  std::filesystem::path path_;
   FileNames names_ = FileNames::Dos;
   std::unique_ptr<OpenFile> open_;
-  HeldScratchFiles held_{directory_};
+  HeldScratchFiles held_{directory_.fd.get()};
+  std::optional<Replacements> together_;
   // The bytes of an image file on their way to the caller's buffer.
   std::vector<std::uint8_t> image_bytes_;
 };

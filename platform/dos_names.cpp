@@ -1,11 +1,11 @@
 #include "platform/dos_names.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/basic_error.h"
@@ -16,8 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The longest name a Linux file system takes for one path component.
+// The longest name a Linux file system takes for one path component, and for a whole path.
 constexpr std::size_t kMaxComponentBytes = 255;
+constexpr std::size_t kMaxPathBytes = 4095;
 
 char UpperAscii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -42,7 +43,7 @@ bool CharacterDosRefuses(char c) {
 
 // The components of a typed name. Nothing when the file system would refuse the name.
 std::optional<std::vector<std::string>> SplitName(std::string_view name) {
-  if (name.empty()) return std::nullopt;
+  if (name.empty() || name.size() > kMaxPathBytes) return std::nullopt;
   std::vector<std::string> components;
   std::string current;
   for (const char c : name) {
@@ -65,15 +66,15 @@ std::optional<std::vector<std::string>> SplitName(std::string_view name) {
 
 // The entry of the directory that the typed component names: the one spelt exactly so, else one that
 // differs only in case (the upper-case spelling first, then the first in order), else nothing.
-std::optional<std::string> FindIgnoringCase(const fs::path& directory, const std::string& component) {
-  if (component == "." || component == ".." || EntryExists(directory / component)) return component;
-  std::error_code error;
-  fs::directory_iterator entries(directory, error);
-  if (error) return std::nullopt;
+std::optional<std::string> FindIgnoringCase(int directory, const std::string& component) {
+  struct stat status {};
+  if (component == "." || component == ".." ||
+      ::fstatat(directory, component.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    return component;
+  }
   std::vector<std::string> matches;
-  for (const fs::directory_entry& entry : entries) {
-    std::string entry_name = entry.path().filename().string();
-    if (SameIgnoringCase(entry_name, component)) matches.push_back(std::move(entry_name));
+  for (std::string& entry : EntriesOf(directory)) {
+    if (SameIgnoringCase(entry, component)) matches.push_back(std::move(entry));
   }
   if (matches.empty()) return std::nullopt;
   const std::string upper = UpperAscii(component);
@@ -81,45 +82,20 @@ std::optional<std::string> FindIgnoringCase(const fs::path& directory, const std
   return *std::min_element(matches.begin(), matches.end());
 }
 
-}  // namespace
-
-std::optional<fs::path> ResolveInDirectory(const fs::path& directory, std::string_view name) {
-  const std::optional<std::vector<std::string>> components = SplitName(name);
-  if (!components) return std::nullopt;
-  fs::path path = directory;
-  for (std::size_t i = 0; i < components->size(); ++i) {
-    const std::string& component = (*components)[i];
-    const bool last = i + 1 == components->size();
-    const std::optional<std::string> found = FindIgnoringCase(path, component);
-    // A directory that is not there keeps the name as typed; the operation will report the path.
-    path /= found ? *found : (last ? UpperAscii(component) : component);
-  }
-  return path;
+// A directory to find names in: open for listing where it may be listed, else (where the system can)
+// only as a way to the files it holds.
+int OpenDirectoryAt(int directory, const char* name) {
+  const int fd = ::openat(directory, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+  if (fd < 0 && errno == EACCES) return ::openat(directory, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+#endif
+  return fd;
 }
 
-bool IsPlainName(std::string_view name) {
-  return name.find_first_of("/\\") == std::string_view::npos;
-}
-
-bool EntryExists(const fs::path& path) {
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0;
-}
-
-bool IsDirectory(const fs::path& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// 76 "path not found" when the path leads nowhere: a missing directory, or a file standing where a
-// directory was named. 75 "path/file access error" when the path leads somewhere that cannot be used: no
-// permission, a read-only disk, a directory where a file was named, and whatever else the system reports.
-// A full disk (or a file past the size limit) is 61.
-int ErrorNumberFor(int errno_value, const fs::path& path, Missing missing) {
+int ErrorNumber(int errno_value, bool file_missing) {
   switch (errno_value) {
     case ENOENT:
-      return missing == Missing::FileNotFound && IsDirectory(path.parent_path()) ? error::kFileNotFound
-                                                                                 : error::kPathNotFound;
+      return file_missing ? error::kFileNotFound : error::kPathNotFound;
     case ENOTDIR:
     case ELOOP:
       return error::kPathNotFound;
@@ -136,8 +112,75 @@ int ErrorNumberFor(int errno_value, const fs::path& path, Missing missing) {
   }
 }
 
-void ThrowFor(int errno_value, const fs::path& path, Missing missing) {
-  throw BasicError{ErrorNumberFor(errno_value, path, missing)};
+}  // namespace
+
+WorkingDirectory OpenWorkingDirectory(const fs::path& path) {
+  WorkingDirectory directory{Descriptor(OpenDirectoryAt(AT_FDCWD, path.c_str()))};
+  if (directory.fd.get() < 0) directory.failure = errno;
+  return directory;
+}
+
+Lookup FindDosName(const WorkingDirectory& directory, std::string_view name) {
+  const std::optional<std::vector<std::string>> components = SplitName(name);
+  if (!components) return {};
+  if (directory.fd.get() < 0) return {std::nullopt, directory.failure};
+  Descriptor owned;
+  int at = directory.fd.get();
+  std::string path;
+  for (std::size_t i = 0;; ++i) {
+    const std::string& component = (*components)[i];
+    const bool last = i + 1 == components->size();
+    const std::optional<std::string> found = FindIgnoringCase(at, component);
+    // A directory that is not there keeps the name as typed, for the opening to report.
+    std::string entry = found ? *found : (last ? UpperAscii(component) : component);
+    path += (path.empty() ? "" : "/") + entry;
+    if (last) return {Place(std::move(owned), at, std::move(entry), std::move(path))};
+    Descriptor next(OpenDirectoryAt(at, entry.c_str()));
+    if (next.get() < 0) return {std::nullopt, errno};
+    owned = std::move(next);
+    at = owned.get();
+  }
+}
+
+Lookup FindGivenPath(const WorkingDirectory& directory, std::string_view name) {
+  // A path the system cannot even hold is refused as DOS refused a bad name.
+  if (name.empty() || name.find('\0') != std::string_view::npos) return {};
+  const fs::path given{std::string(name)};
+  // A path ending in a separator names the directory itself.
+  std::string entry = given.has_filename() ? given.filename().string() : ".";
+  const fs::path parent = given.parent_path();
+  if (!given.is_absolute() && directory.fd.get() < 0) return {std::nullopt, directory.failure};
+  if (parent.empty()) return {Place(Descriptor(), directory.fd.get(), std::move(entry), std::string(name))};
+  // An absolute directory is opened as it stands; a relative one from the working directory.
+  Descriptor opened(OpenDirectoryAt(directory.fd.get(), parent.c_str()));
+  if (opened.get() < 0) return {std::nullopt, errno};
+  return {Place(std::move(opened), -1, std::move(entry), std::string(name))};
+}
+
+bool IsPlainName(std::string_view name) {
+  return name.find_first_of("/\\") == std::string_view::npos;
+}
+
+bool EntryExists(const Place& place) {
+  struct stat status {};
+  return ::fstatat(place.directory(), place.entry(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// 76 "path not found" when the path leads nowhere: a missing directory, or a file standing where a
+// directory was named. 75 "path/file access error" when the path leads somewhere that cannot be used: no
+// permission, a read-only disk, a directory where a file was named, and whatever else the system reports.
+// A full disk (or a file past the size limit) is 61.
+int ErrorNumberFor(int errno_value, const Place& place, Missing missing) {
+  return ErrorNumber(errno_value,
+                     errno_value == ENOENT && missing == Missing::FileNotFound && place.DirectoryRemains());
+}
+
+void ThrowFor(int errno_value, const Place& place, Missing missing) {
+  throw BasicError{ErrorNumberFor(errno_value, place, missing)};
+}
+
+void ThrowForPath(int errno_value) {
+  throw BasicError{ErrorNumber(errno_value, false)};
 }
 
 }  // namespace tintor

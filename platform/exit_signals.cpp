@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <initializer_list>
 
 namespace tintor {
 
@@ -24,8 +25,7 @@ void InstallExitSignals() {
   // No SA_RESTART: a system call that waits (on a pipe, a slow device) returns at the signal instead of
   // waiting on, so the request to exit is seen and the exit sequence runs.
   action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
 }
 
 bool ExitSignalled() {

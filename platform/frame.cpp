@@ -41,6 +41,46 @@ std::uint32_t PointerPixel(bool screen_bit, bool pointer_bit, std::uint32_t pict
   return pointer_bit ? picture ^ kWhite : picture;
 }
 
+// The pointer's rows with a column of room on each side, for its outline: column c of the cell (-1 to 16)
+// in bit 16 - c.
+constexpr int kOutlineRows = kPointerCells + 2;
+using OutlineRows = std::array<std::uint32_t, kOutlineRows>;  // row r of the cell (-1 to 16) at r + 1
+
+std::uint32_t Widened(std::uint16_t cell_row) {
+  return std::uint32_t{cell_row} << 1;
+}
+
+// A white pointer is lost on a light picture, so the pixels around its white ones are drawn black: those
+// that would show the picture, in the cell or just outside it, touching a white pixel on a side or a
+// corner. The pixel under the hot spot stays as the shape has it: the crosshair leaves it open so that
+// the pixel pointed at can be seen.
+OutlineRows Outline(const PointerView& pointer) {
+  constexpr std::uint32_t kWholeRow = (1U << kOutlineRows) - 1;
+  OutlineRows white{};
+  OutlineRows open{};
+  open.front() = open.back() = kWholeRow;
+  for (int row = 0; row < kPointerCells; ++row) {
+    const auto screen_row = pointer.shape.screen_mask[static_cast<std::size_t>(row)];
+    const auto pointer_row = pointer.shape.pointer_mask[static_cast<std::size_t>(row)];
+    white[static_cast<std::size_t>(row + 1)] = Widened(static_cast<std::uint16_t>(~screen_row & pointer_row));
+    open[static_cast<std::size_t>(row + 1)] =
+        Widened(static_cast<std::uint16_t>(screen_row & ~pointer_row)) | 1U << (kOutlineRows - 1) | 1U;
+  }
+  OutlineRows outline{};
+  for (std::size_t r = 0; r < outline.size(); ++r) {
+    std::uint32_t near = white[r];
+    if (r > 0) near |= white[r - 1];
+    if (r + 1 < outline.size()) near |= white[r + 1];
+    outline[r] = (near | near << 1 | near >> 1) & open[r] & kWholeRow;
+  }
+  const int hot_column = FloorHalf(pointer.hot_x_driver);
+  const int hot_row = pointer.hot_y;
+  if (hot_column >= -1 && hot_column <= kPointerCells && hot_row >= -1 && hot_row <= kPointerCells) {
+    outline[static_cast<std::size_t>(hot_row + 1)] &= ~(1U << (kPointerCells - hot_column));
+  }
+  return outline;
+}
+
 void DrawPointer(FrameImage& frame, const PointerView& pointer) {
   const int left = FloorHalf(pointer.driver_x) - FloorHalf(pointer.hot_x_driver);
   const int top = pointer.y - pointer.hot_y;
@@ -55,6 +95,18 @@ void DrawPointer(FrameImage& frame, const PointerView& pointer) {
       const int bit = 15 - column;
       std::uint32_t& pixel = At(frame, x, y);
       pixel = PointerPixel(((screen_row >> bit) & 1) != 0, ((pointer_row >> bit) & 1) != 0, pixel);
+    }
+  }
+  const OutlineRows outline = Outline(pointer);
+  for (int row = -1; row <= kPointerCells; ++row) {
+    const int y = top + row;
+    if (y < 0 || y >= frame.height) continue;
+    for (int column = -1; column <= kPointerCells; ++column) {
+      const int x = left + column;
+      if (x < 0 || x >= frame.width) continue;
+      if (((outline[static_cast<std::size_t>(row + 1)] >> (kPointerCells - column)) & 1) != 0) {
+        At(frame, x, y) = kBlack;
+      }
     }
   }
 }

@@ -206,7 +206,7 @@ void FrameBookkeeping::Restart(const ScreenPixels& pixels) {
 
 void FrameBookkeeping::MarkChanged() {
   frame_dirty_ = true;
-  changed_since_input_call_ = true;
+  busy_since_input_call_ = true;
 }
 
 void FrameBookkeeping::Touch(std::size_t index) {
@@ -253,19 +253,19 @@ void FrameBookkeeping::BeginFrame(const ScreenPixels& pixels) {
   shown_ = pixels;
 }
 
-bool FrameBookkeeping::DrawnSinceInputCall(const ScreenPixels& pixels) {
-  bool drawn = std::exchange(changed_since_input_call_, false);
+bool FrameBookkeeping::BusySinceInputCall(const ScreenPixels& pixels) {
+  bool busy = std::exchange(busy_since_input_call_, false);
   if (first_row_written_ <= last_row_written_) {
     const auto begin = static_cast<std::size_t>(first_row_written_) * kScreenWidth;
     const auto end = static_cast<std::size_t>(last_row_written_ + 1) * kScreenWidth;
     if (std::memcmp(&pixels[begin], &at_input_call_[begin], end - begin) != 0) {
-      drawn = true;
+      busy = true;
       std::memcpy(&at_input_call_[begin], &pixels[begin], end - begin);
     }
     first_row_written_ = kScreenHeight;
     last_row_written_ = -1;
   }
-  return drawn;
+  return busy;
 }
 
 }  // namespace tintor

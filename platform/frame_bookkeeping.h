@@ -26,7 +26,7 @@ enum class Shown { WhereDiffering, Always };
 // one frame must still be seen, as it was on a CRT, so the display shows, for each frame, every pixel that
 // changed during it: this keeps the pixels as the frame began and the image the frame shows, and tells
 // whether that image changed. It also keeps the pixels as the previous input call found them, for the
-// waiting rule: the program is waiting only when nothing was drawn since then.
+// waiting rule: the program is waiting only when it neither drew nor worked since then.
 //
 // Every write to the pixels comes through here, so a pixel that differs from its value at the frame's start
 // is always shown as it is; a paste skips the stretches it leaves unchanged on the strength of that.
@@ -51,10 +51,13 @@ class FrameBookkeeping {
   bool ChangedSinceFrameStart() const { return frame_dirty_; }
   void BeginFrame(const ScreenPixels& pixels);
 
-  // Whether a pixel, the palette or the mode changed since the previous call, and a new period begins.
-  // Each input call asks once; pixels drawn and put back in between (a status line printed again, a
-  // rubber band held still) count as nothing drawn.
-  bool DrawnSinceInputCall(const ScreenPixels& pixels);
+  // Work that may draw nothing is still work: a decoder placing rows past the screen's edge, whose next key
+  // read must not wait as the key read of an idle loop does. Counts as drawing for the period.
+  void ReportWork() { busy_since_input_call_ = true; }
+  // Whether the program was busy since the previous call: a pixel, the palette or the mode changed, or
+  // work was reported. A new period begins. Each input call asks once; pixels drawn and put back in
+  // between (a status line printed again, a rubber band held still) count as nothing drawn.
+  bool BusySinceInputCall(const ScreenPixels& pixels);
 
  private:
   void Touch(std::size_t index);
@@ -63,7 +66,7 @@ class FrameBookkeeping {
   ScreenPixels shown_{};
   ScreenPixels at_input_call_{};
   bool frame_dirty_ = true;
-  bool changed_since_input_call_ = true;
+  bool busy_since_input_call_ = true;
   // The rows written since the previous input call, first > last when none.
   int first_row_written_ = kScreenHeight;
   int last_row_written_ = -1;

@@ -88,9 +88,11 @@ class Screen {
   // palette or mode did), or the last frame showed a preview that is gone from the picture.
   bool ChangedSinceFrameStart() const { return frames_.ChangedSinceFrameStart(); }
   void BeginFrame() { frames_.BeginFrame(pixels_); }
-  // For the waiting rule of the input calls: whether a pixel, the palette or the mode changed since the
-  // previous input call asked.
-  bool DrawnSinceInputCall() { return frames_.DrawnSinceInputCall(pixels_); }
+  // For the waiting rule of the input calls: whether the program was busy since the previous input call
+  // asked (a pixel, the palette or the mode changed, or work was reported).
+  bool BusySinceInputCall() { return frames_.BusySinceInputCall(pixels_); }
+  // Work that draws nothing, for the waiting rule: the next input call does not wait (see FrameBookkeeping).
+  void ReportWork() { frames_.ReportWork(); }
 
  private:
   static std::size_t Index(int x, int y) {

@@ -62,20 +62,19 @@ void DrawNoticeRow(FrameImage& frame, int row, std::string_view text) {
 
 }  // namespace
 
-Screenshots::Screenshots(std::filesystem::path directory) : directory_(std::move(directory)) {}
+Screenshots::Screenshots(std::filesystem::path directory) : files_(std::move(directory)) {}
 
 void Screenshots::Take(const Screen& screen, double now_seconds) {
   saved_.clear();
   if (!screen.InGraphicsMode()) return;
-  DosFiles files(directory_);
-  const std::optional<std::string> name = FirstFreeName(files);
+  const std::optional<std::string> name = FirstFreeName(files_);
   if (!name) {
     notice_ = "TINTOR00-99.PNG are all taken";
   } else {
     // A screenshot is no command of the program: its failure is shown here, never raised into the command
     // that runs.
     try {
-      files.WriteFileBytes(*name, PictureAsPng(screen));
+      files_.WriteFileBytes(*name, PictureAsPng(screen));
       saved_ = *name;
       notice_ = "Saved " + *name;
     } catch (const BasicError& failure) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_files.h"
 #include "platform/frame.h"
 #include "platform/screen.h"
 #include "platform/text_area.h"
@@ -34,8 +35,9 @@ class Screenshots {
  private:
   std::string_view NoticeAt(double now_seconds) const;
 
-  std::filesystem::path directory_;
   std::string saved_;
+  // The working directory as it was opened at the start, wherever it is moved meanwhile.
+  DosFiles files_;
   std::string notice_;
   double notice_until_ = 0.0;
   std::string drawn_;

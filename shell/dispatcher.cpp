@@ -19,26 +19,24 @@ Next Run(Editor& editor, Next next) {
   return MainLoopEntry(editor);
 }
 
-}  // namespace
-
-void RunTintor(Editor& editor) {
-  // What a save cut short by a crash left behind goes before this run writes anything.
-  editor.files().RemoveStaleTemporaries();
+// A program ended from outside keeps the work the user has not saved. Nobody is left to tell of a file
+// that cannot be written: the exit goes on.
+void KeepWorkOnTheWayOut(Editor& editor) {
   try {
-    ShowWelcome(editor);
-  } catch (const ExitRequested&) {
-    return;
+    KeepUnsavedWork(editor);
+  } catch (const BasicError&) {
+  } catch (const std::bad_alloc&) {
   }
+}
+
+// The main loop and the tools it starts, with every numbered error reported and the main loop resumed,
+// until the Exit cell or a request to exit has run the exit sequence.
+void RunEditor(Editor& editor) {
   std::optional<int> pending_error;
   bool exit_requested = false;
-  bool started = false;
   Next next = Next::MainLoop;
   while (true) {
     try {
-      if (!started) {
-        started = true;
-        StartUp(editor);
-      }
       if (pending_error) {
         const int error_number = *pending_error;
         pending_error.reset();
@@ -46,6 +44,8 @@ void RunTintor(Editor& editor) {
         next = Next::MainLoop;
       }
       if (next == Next::Exit) {
+        // The Exit cell is the user's own choice and keeps nothing.
+        if (exit_requested) KeepWorkOnTheWayOut(editor);
         ExitSequence(editor);
         return;
       }
@@ -65,6 +65,39 @@ void RunTintor(Editor& editor) {
       next = Next::Exit;
     }
   }
+}
+
+// The notice start-up left, read by the user; false when a request to exit came instead.
+bool NoticeRead(Editor& editor, const StartUpReport& report) {
+  try {
+    ShowStartUpNotice(editor, report);
+  } catch (const ExitRequested&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RunTintor(Editor& editor) {
+  // What a save cut short by a crash left behind goes before this run writes anything.
+  editor.files().RemoveStaleTemporaries();
+  try {
+    ShowWelcome(editor);
+  } catch (const ExitRequested&) {
+    return;
+  }
+  const StartUpReport report = StartUp(editor);
+  const bool read = NoticeRead(editor, report);
+  if (report.end == StartUpEnd::CannotStart) {
+    ExitSequence(editor);
+    throw StartUpFailed(report.why);
+  }
+  if (!read) {
+    ExitSequence(editor);
+    return;
+  }
+  RunEditor(editor);
 }
 
 }  // namespace tintor

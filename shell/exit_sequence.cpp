@@ -1,5 +1,7 @@
 #include "shell/exit_sequence.h"
 
+#include "colour/palette_files.h"
+#include "editor/saved_work.h"
 #include "editor/scratch_files.h"
 #include "editor/view_toggle.h"
 
@@ -12,6 +14,16 @@ void ExitSequence(Editor& editor) {
     editor.files().DeleteScratchFile(name);
   editor.ClearClip();
   editor.services.LeaveGraphicsScreen();
+}
+
+void KeepUnsavedWork(Editor& editor) {
+  const std::optional<std::vector<std::uint8_t>> picture = WholePicture(editor);
+  if (!picture || !DiffersFromDisk(editor, *picture)) return;
+  std::vector<std::uint8_t> block(ImageBlockBytes(kScreenWidth, kScreenHeight));
+  WriteImageBlockHeader(block, kScreenWidth, kScreenHeight);
+  std::copy(picture->begin(), picture->end(), block.begin() + kImageBlockHeaderBytes);
+  editor.files().SaveImageFile(kLastPictureFile, block, block.size());
+  WritePaletteFile(editor, kLastPaletteFile, editor.PaletteTable);
 }
 
 }  // namespace tintor

@@ -1,13 +1,17 @@
-// TINTOR, the QuickBASIC graphics generator. Reads no command line: the real window, or, when
-// TINTOR_SESSION names a session script, the same program driven by the script with no display. Installed
-// (as tintor), it first copies its start-up files into the working directory where they are missing.
+// TINTOR, the QuickBASIC graphics generator. The real window, or, when TINTOR_SESSION names a session
+// script, the same program driven by the script with no display. The command line holds nothing for the
+// editor: --help and --version are answered, anything else is refused, before the working directory is
+// touched. Installed (as tintor), once its window is open it copies its start-up files into the working
+// directory where they are missing.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -23,16 +27,58 @@ namespace {
 
 using namespace tintor;
 
-std::unique_ptr<Backend> OpenBackend(const std::filesystem::path& directory) {
-  if (const char* session = std::getenv("TINTOR_SESSION"); session != nullptr && *session != '\0') {
-    return std::make_unique<HeadlessBackend>(LoadSessionScript(session), directory);
+constexpr int kBadUsage = 2;
+
+constexpr std::string_view kUsage = R"(Usage: tintor [--help | --version]
+
+TINTOR is a paint program for 320 x 200 pictures of 256 colours that makes
+pictures, palettes and drawing code for QuickBASIC programs: BSV blocks, MRG
+source and PAL palettes; it also reads GIF87a pictures. It works in the folder
+it is started in: it reads DEFAULT.PAL and TOOLS.ICO there, keeps its scratch
+files there, and reads and writes your files there. TINTOR.DOC is its manual.
+It takes no other arguments.
+
+  --help     this text
+  --version  the version
+
+TINTOR_SESSION=FILE runs the session script FILE with no window.
+Pictures and palettes of today's formats: tintor-convert --help.
+)";
+
+// What the command line asks for: the editor, or one of the answers that need no editor; for bad usage,
+// the first argument that has no use.
+enum class Request { Editor, Help, Version, BadUsage };
+struct CommandLine {
+  Request request = Request::Editor;
+  std::string_view refused;
+};
+
+CommandLine ReadCommandLine(std::span<char* const> arguments) {
+  if (arguments.empty()) return {};
+  const std::string_view first = arguments.front();
+  const bool help = first == "--help" || first == "-h";
+  const bool version = first == "--version";
+  if (arguments.size() > 1 && (help || version)) return {Request::BadUsage, arguments[1]};
+  if (help) return {Request::Help, {}};
+  if (version) return {Request::Version, {}};
+  return {Request::BadUsage, first};
+}
+
+// The session's backend, when a script drives the program, is also asked how the session ended.
+std::unique_ptr<Backend> OpenBackend(const std::filesystem::path& directory,
+                                     const HeadlessBackend*& session) {
+  if (const char* script = std::getenv("TINTOR_SESSION"); script != nullptr && *script != '\0') {
+    auto headless = std::make_unique<HeadlessBackend>(LoadSessionScript(script), directory);
+    session = headless.get();
+    return headless;
   }
   std::string why;
   std::unique_ptr<Backend> window = OpenSdlBackend(why);
   if (!window) {
     std::fprintf(stderr,
-                 "tintor: no display to open a window on (%s); to run a session script without one: "
-                 "TINTOR_SESSION=examples/demo.txt tintor16\n",
+                 "tintor: no display to open a window on (%s).\n"
+                 "Start it in a desktop session, or over ssh with X forwarding (ssh -X). To run a session\n"
+                 "script without a display: TINTOR_SESSION=FILE tintor (see tintor --help).\n",
                  why.c_str());
   }
   return window;
@@ -51,11 +97,13 @@ void CopyInstalledStartupFiles(const std::filesystem::path& directory) {
   }
 }
 
+// Nothing is copied into the directory for an editor that cannot start.
 int RunProgram() {
   const std::filesystem::path directory = std::filesystem::current_path();
-  CopyInstalledStartupFiles(directory);
-  std::unique_ptr<Backend> backend = OpenBackend(directory);
+  const HeadlessBackend* session = nullptr;
+  std::unique_ptr<Backend> backend = OpenBackend(directory, session);
   if (!backend) return EXIT_FAILURE;
+  CopyInstalledStartupFiles(directory);
   InstallExitSignals();
   Program program(std::move(backend), directory);
   try {
@@ -63,12 +111,32 @@ int RunProgram() {
   } catch (const SessionEnded&) {
     // The script ran out: the session ends where the program stands.
   }
+  if (session != nullptr && !session->OutputFailure().empty()) {
+    std::fprintf(stderr, "tintor: %s\n", session->OutputFailure().c_str());
+    return EXIT_FAILURE;
+  }
   return EXIT_SUCCESS;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const CommandLine command_line =
+      ReadCommandLine(std::span(argv, static_cast<std::size_t>(argc)).subspan(1));
+  switch (command_line.request) {
+    case Request::Help:
+      std::fputs(kUsage.data(), stdout);
+      return EXIT_SUCCESS;
+    case Request::Version:
+      std::puts("tintor " TINTOR_VERSION);
+      return EXIT_SUCCESS;
+    case Request::BadUsage:
+      std::fprintf(stderr, "tintor: no use for the argument '%.*s'\n\n%s",
+                   static_cast<int>(command_line.refused.size()), command_line.refused.data(), kUsage.data());
+      return kBadUsage;
+    case Request::Editor:
+      break;
+  }
   try {
     return RunProgram();
   } catch (const std::exception& failure) {

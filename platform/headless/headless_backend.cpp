@@ -1,7 +1,6 @@
 #include "platform/headless/headless_backend.h"
 
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "platform/basic_error.h"
 #include "platform/exit_signals.h"
 #include "platform/frame.h"
+#include "platform/headless/session_files.h"
 #include "platform/screen.h"
 #include "platform/text_area.h"
 
@@ -24,12 +24,6 @@ constexpr double kSecondsPerTick = 0.001;
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int kTextFileColumns = TextArea::kGraphicsColumns;
 
-void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
-}
-
 void WriteDump(const std::filesystem::path& path, const Screen& screen) {
   std::vector<std::uint8_t> bytes(kBsvHeaderBytes + kBlockBufferBytes);
   const auto header = EncodeBsvHeader(static_cast<std::uint16_t>(kBlockBufferBytes));
@@ -38,7 +32,7 @@ void WriteDump(const std::filesystem::path& path, const Screen& screen) {
   WriteImageBlockHeader(block, kScreenWidth, kScreenHeight);
   const auto pixels = screen.Pixels();
   std::copy(pixels.begin(), pixels.end(), block.begin() + kImageBlockHeaderBytes);
-  WriteBytes(path, bytes);
+  WriteSessionOutput(path, bytes);
 }
 
 void WritePalette(const std::filesystem::path& path, const Screen& screen) {
@@ -47,7 +41,7 @@ void WritePalette(const std::filesystem::path& path, const Screen& screen) {
     const Rgb6 entry = screen.Palette()[n];
     table[n] = PackPalette(entry.red, entry.green, entry.blue);
   }
-  WriteBytes(path, EncodePalFile(table));
+  WriteSessionOutput(path, EncodePalFile(table));
 }
 
 // The 40-column grid of the editor's screen; on the 80-column text screen all 80 columns.
@@ -63,7 +57,7 @@ void WriteText(const std::filesystem::path& path, const Display& display) {
     }
     lines += line + '\n';
   }
-  WriteBytes(path, std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
+  WriteSessionOutput(path, std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
 }
 
 void WriteShot(const std::filesystem::path& path, const Display& display, Screenshots& screenshots,
@@ -72,7 +66,7 @@ void WriteShot(const std::filesystem::path& path, const Display& display, Screen
   ComposeFrame(display, frame);
   screenshots.Decorate(frame, now_seconds, display.text);
   const RgbImage image = ToRgbImage(frame);
-  WriteBytes(path, EncodeRgbPng(image.width, image.height, image.rgb));
+  WriteSessionOutput(path, EncodeRgbPng(image.width, image.height, image.rgb));
 }
 
 }  // namespace
@@ -83,7 +77,7 @@ HeadlessBackend::HeadlessBackend(SessionScript script, std::filesystem::path dir
 RawMouse HeadlessBackend::ReadMouse() {
   ThrowIfExitAsked();
   MoveOn();
-  DrawnSinceInputCall();  // every input call ends a period of drawing, also one that does not ask
+  BusySinceInputCall();  // every input call ends a period of work, also one that does not ask
   UseTick();
   last_call_ = LastCall::Mouse;
   return current_;
@@ -93,9 +87,9 @@ std::string HeadlessBackend::ReadKey() {
   ThrowIfExitAsked();
   MoveOn();
   // The key read of a polling pass belongs to the tick its mouse read used; a key read that finds a key,
-  // or follows drawing, is not waiting and takes no time.
-  const bool drawn = DrawnSinceInputCall();
-  if (last_call_ != LastCall::Mouse && keys_.empty() && !drawn) UseTick();
+  // or follows drawing or other work, is not waiting and takes no time.
+  const bool busy = BusySinceInputCall();
+  if (last_call_ != LastCall::Mouse && keys_.empty() && !busy) UseTick();
   last_call_ = LastCall::Key;
   return NextKey();
 }
@@ -127,6 +121,18 @@ void HeadlessBackend::MoveOn() {
 }
 
 void HeadlessBackend::CarryOut(const ScriptStep& step) {
+  try {
+    CarryOutStep(step);
+  } catch (const std::runtime_error& failure) {
+    // Before the graphics screen (at the welcome) the program has written nothing yet: it ends at once.
+    if (!AttachedDisplay().screen->InGraphicsMode()) throw;
+    output_failure_ = failure.what();
+    quit_ = true;
+    throw ExitRequested{};
+  }
+}
+
+void HeadlessBackend::CarryOutStep(const ScriptStep& step) {
   switch (step.kind) {
     case ScriptStep::Kind::Keys:
       keys_.insert(keys_.end(), step.text.begin(), step.text.end());
@@ -154,8 +160,8 @@ void HeadlessBackend::CarryOut(const ScriptStep& step) {
   }
 }
 
-bool HeadlessBackend::DrawnSinceInputCall() {
-  return display_.screen != nullptr && display_.screen->DrawnSinceInputCall();
+bool HeadlessBackend::BusySinceInputCall() {
+  return display_.screen != nullptr && display_.screen->BusySinceInputCall();
 }
 
 void HeadlessBackend::UseTick() {

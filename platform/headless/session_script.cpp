@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 #include <variant>
 
 #include "format/text_lines.h"
+#include "platform/headless/session_files.h"
 
 namespace tintor {
 
@@ -290,16 +289,7 @@ SessionScript ParseSessionScript(std::string_view text) {
 }
 
 SessionScript LoadSessionScript(const std::filesystem::path& path) {
-  // A directory opens as a stream that reads as empty: it would run an empty session without a word.
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    throw std::invalid_argument("the session script " + path.string() + " is a directory, not a file");
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::invalid_argument("cannot read the session script " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseSessionScript(text.str());
+  return ParseSessionScript(ReadSessionScriptFile(path, kSessionScriptLimitBytes));
 }
 
 SessionBuilder& SessionBuilder::Clock(double seconds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -8,7 +9,7 @@
 
 namespace tintor {
 
-// A session script, one step a line:
+// A session script, a regular file of at most 64 MiB (kSessionScriptLimitBytes), one step a line:
 //   # comment              (blank lines are ignored too)
 //   clock SECONDS          optional first line: the time of day the headless clock starts at
 //   mouse X Y BUTTONS [TICKS]
@@ -18,14 +19,20 @@ namespace tintor {
 //   screenshot             what Ctrl+F5 does in the window: the next free TINTORnn.PNG, and its notice
 //   quit
 //
+// The files of dump, palette, text and shot are regular files, created or replaced, or devices
+// (/dev/null, a terminal). One that is a FIFO, or cannot be written, ends the session as quit does: the
+// program runs its exit sequence, then names the file and the reason on stderr and exits with status 1.
+// SIGINT or SIGTERM while such a step waits (on a terminal whose output is stopped) ends it as at any time.
+//
 // Time runs in ticks, and each tick is one frame of the display. A mouse line holds its state for TICKS
 // ticks; the lines after it are carried out (keys put in the keyboard buffer, files written) when its ticks
 // are used up and the program next reads input. Every mouse read uses one tick. A key read uses one only
-// when the program is waiting, as a real backend would sleep then: the read finds no key, the program drew
-// nothing since its previous input call, and that call was not the mouse read of the same polling pass. So
-// a prompt typed ahead takes no time, a loop that draws between its key reads (a decoder looking for a key
-// after every code) never runs the script out, and a wait that reads keys alone passes over mouse lines
-// (a click at a prompt) to the keys after them.
+// when the program is waiting, as a real backend would sleep then (the waiting rule of backend.h, where
+// time is ticks): the read finds no key, the program was not busy since its previous input call (it drew
+// nothing and reported no work), and that call was not the mouse read of the same polling pass. So a
+// prompt typed ahead takes no time, a loop that works between its key reads (a decoder looking for a key
+// after every row, on the screen or past its edge) never runs the script out, and a wait that reads keys
+// alone passes over mouse lines (a click at a prompt) to the keys after them.
 struct ScriptStep {
   enum class Kind { Mouse, Keys, Dump, Palette, Text, Shot, Screenshot, Quit };
   Kind kind = Kind::Mouse;
@@ -41,10 +48,17 @@ struct SessionScript {
   std::vector<ScriptStep> steps;
 };
 
+// A script file is read only when it is a regular file of at most this many bytes (64 MiB).
+inline constexpr std::size_t kSessionScriptLimitBytes = std::size_t{64} << 20;
+
 // The script, or the message naming the first line it cannot read.
 std::variant<SessionScript, std::string> ReadSessionScript(std::string_view text);
 // The same, throwing std::invalid_argument with that message.
 SessionScript ParseSessionScript(std::string_view text);
+// The script in a file, throwing std::invalid_argument naming the file when it is not a regular file (a
+// directory, a FIFO, a device), is larger than kSessionScriptLimitBytes or cannot be read, and as
+// ParseSessionScript does when a line cannot be read. Nothing waits: a FIFO is refused, not opened for
+// reading.
 SessionScript LoadSessionScript(const std::filesystem::path& path);
 
 // Builds a script in C++ the way a user works: point, press, drag, type.

@@ -6,11 +6,11 @@
 
 namespace tintor {
 
-UnnamedFile OpenUnnamedFile(const std::filesystem::path& /*directory*/) {
+UnnamedFile OpenUnnamedFile(int /*directory*/) {
   return {};
 }
 
-int NameUnnamedFile(int /*fd*/, const std::filesystem::path& /*name*/) {
+int NameUnnamedFile(int /*fd*/, int /*directory*/, const std::string& /*name*/) {
   return EOPNOTSUPP;  // there are no unnamed files to name
 }
 
@@ -18,15 +18,19 @@ int CopyInKernel(int /*source*/, off_t& /*in*/, int /*destination*/, off_t& /*ou
   return 0;
 }
 
+DataRun NextData(int /*fd*/, off_t from, off_t to) {
+  return {from, to};
+}
+
 bool ReportsFailuresAtTheWrite(int /*fd*/) {
   return false;
 }
 
-std::unique_ptr<NameWatch> NameWatch::Start(const std::filesystem::path& /*directory*/) {
+std::unique_ptr<NameWatch> NameWatch::Start(int /*directory*/) {
   return nullptr;
 }
 
-int KeepDirectoryChanges(const std::filesystem::path& /*directory*/) {
+int KeepDirectoryChanges(int /*directory*/) {
   return 0;  // the file system is where the files live
 }
 

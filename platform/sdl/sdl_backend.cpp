@@ -10,14 +10,17 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/basic_error.h"
 #include "platform/exit_signals.h"
 #include "platform/frame.h"
+#include "platform/presentation.h"
 #include "platform/screen.h"
 #include "platform/screenshot.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/window_size.h"
+#include "platform/sdl/x11_errors.h"
 #include "platform/text_area.h"
 
 namespace tintor {
@@ -31,9 +34,12 @@ constexpr int kInitialHeight = 720;
 constexpr int kDriverWidth = 640;
 constexpr int kDriverHeight = 200;
 constexpr int kDefaultRefreshHz = 60;
-// SIGINT and SIGTERM do not end a wait for events (SDL waits on through the interruption), so a wait
-// with nothing due still wakes this often to look for them.
+// The exit signals do not end a wait for events (SDL waits on through the interruption), so a wait with
+// nothing due still wakes this often to look for them.
 constexpr auto kLongestWait = std::chrono::milliseconds(100);
+// Longer than this between two input calls, the program was working, not waiting: far above what a pass
+// of a polling loop takes, far below a frame.
+constexpr auto kMoment = std::chrono::milliseconds(1);
 
 struct Rect {
   int x = 0;
@@ -119,33 +125,14 @@ std::optional<char> ControlKey(SDL_Keycode key) {
   }
 }
 
-// What was presented last, to tell whether a new frame would show anything different.
-struct PresentedState {
-  bool graphics_mode = false;
-  std::array<Rgb6, 256> palette{};
-  PointerView pointer{};
-  std::vector<std::string> text_rows;
-};
-
-bool SamePointerImage(const PointerView& a, const PointerView& b) {
-  if (a.visible != b.visible) return false;
-  if (!a.visible) return true;
-  return a.driver_x / 2 == b.driver_x / 2 && a.y == b.y && a.hot_x_driver / 2 == b.hot_x_driver / 2 &&
-         a.hot_y == b.hot_y && a.shape.screen_mask == b.shape.screen_mask &&
-         a.shape.pointer_mask == b.shape.pointer_mask;
-}
-
-bool SamePalette(const std::array<Rgb6, 256>& a, const std::array<Rgb6, 256>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), [](const Rgb6& p, const Rgb6& q) {
-    return p.red == q.red && p.green == q.green && p.blue == q.blue;
-  });
-}
-
-std::vector<std::string> TextRows(const TextArea* text) {
-  std::vector<std::string> rows;
-  if (text == nullptr) return rows;
-  for (int row = 1; row <= TextArea::kRows; ++row) rows.push_back(text->RowText(row));
-  return rows;
+// SDL falls back on a driver that shows nothing (offscreen, dummy) where no display answers: a window
+// there would wait for ever for input nobody can give. A driver the user asked for (SDL_VIDEODRIVER) is
+// theirs, whatever it is.
+std::optional<std::string> DisplayMissing() {
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return std::nullopt;
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (driver != "offscreen" && driver != "dummy") return std::nullopt;
+  return "no X11 or Wayland display answers; SDL offers only its " + std::string(driver) + " driver";
 }
 
 // What the display refreshes at, or 60 Hz where it does not say.
@@ -159,7 +146,7 @@ Clock::duration FrameInterval(SDL_Window* window) {
 class SdlBackend : public Backend {
  public:
   SdlBackend(SDL_Window* window, SDL_Renderer* renderer)
-      : window_(window), renderer_(renderer), frame_interval_(FrameInterval(window)) {
+      : window_(window), renderer_(renderer), schedule_(FrameInterval(window)) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window_, &width, &height);
@@ -167,6 +154,9 @@ class SdlBackend : public Backend {
     window_y_ = height / 2;
   }
   ~SdlBackend() override {
+    // A window lost is closed already, and closing SDL would ask the server about it again (SDL puts
+    // Xlib's own error handler back as it closes, which ends the program on the first error).
+    if (X11WindowLost()) return;
     for (SDL_Texture* texture : {graphics_texture_, text_texture_}) {
       if (texture != nullptr) SDL_DestroyTexture(texture);
     }
@@ -182,6 +172,8 @@ class SdlBackend : public Backend {
     must_present_ = true;
   }
   bool MousePresent() override { return true; }
+
+  std::string RendererDescription() const { return DescribeRenderer(renderer_); }
 
   // The buttons held now, and those pressed since the last read even when already released: a short
   // click made while the program was busy is still seen once.
@@ -222,30 +214,39 @@ class SdlBackend : public Backend {
 
   void ModeChanged() override {
     must_present_ = true;
-    next_frame_ = Clock::now();
+    schedule_.DueNow(Clock::now());
     PresentIfDue();
   }
 
  private:
   enum class Call { None, Mouse, Key };
 
-  // Every input call: take in what happened and show the screen when a frame is due. The program is
-  // waiting when no input came and it drew nothing since the previous input call; only then does the
-  // call sleep, until the next event or the next frame due. A loop that works between its input calls
-  // (a decoder that looks for a key after every code) never sleeps, and neither does the key read of a
-  // polling pass, whose mouse read has just waited. A frame that fell due in the sleep is presented by
-  // the next call, once the program's next pass has drawn: a preview drawn and wiped on every pass (an
-  // outline held still) is then in it, as it is in every frame of a loop that does not sleep.
+  // Every input call: take in what happened and show the screen when a frame is due. The call sleeps
+  // only by the waiting rule (backend.h): no input came, and the program was not busy since the previous
+  // input call, neither drawing, nor reporting work, nor taking more than a moment since that call
+  // returned. The key read of a polling pass does not sleep either, since its mouse read has just
+  // waited. The sleep lasts until the next event or the next frame due. A frame that fell due in the sleep
+  // is presented by the next call, once the program's next pass has drawn: a preview drawn and wiped on
+  // every pass (an outline held still) is then in it, as it is in every frame of a loop that does not
+  // sleep.
+  //
+  // The calls of a busy program can come microseconds apart (a decoder's after every row); they take in
+  // events at most once a moment, which no one can tell from taking them in at every call.
   void Service(Call call) {
-    const bool events = PumpEvents();
-    const bool drawn = display_.screen != nullptr && display_.screen->DrawnSinceInputCall();
+    ThrowIfExitAsked();
+    const Clock::time_point now = Clock::now();
+    const bool busy =
+        (display_.screen != nullptr && display_.screen->BusySinceInputCall()) || now - returned_ > kMoment;
+    const bool events = !busy || now - pumped_ > kMoment ? PumpEvents() : false;
     PresentIfDue();
     ThrowIfExitAsked();
     const bool same_pass = call == Call::Key && last_call_ == Call::Mouse;
-    if (events || drawn || same_pass || Unread(call)) return;
-    SDL_WaitEventTimeout(nullptr, WaitMs());
-    PumpEvents();
-    ThrowIfExitAsked();
+    if (!events && !busy && !same_pass && !Unread(call)) {
+      SDL_WaitEventTimeout(nullptr, WaitMs());
+      PumpEvents();
+      ThrowIfExitAsked();
+    }
+    returned_ = Clock::now();
   }
 
   // Where the pointer is, in the driver's units of the picture letterboxed into the window.
@@ -273,19 +274,23 @@ class SdlBackend : public Backend {
     return call == Call::Mouse ? mouse_moved_ || unreported_presses_ != 0 : !keys_.empty();
   }
 
+  // A window lost (closed from outside, or the display gone) is a request to exit too.
   void ThrowIfExitAsked() const {
-    if (exit_asked_ || ExitSignalled()) throw ExitRequested{};
+    if (exit_asked_ || ExitSignalled() || X11WindowLost()) throw ExitRequested{};
   }
 
-  // Until the frame due, when the picture may have changed since the last one shown; else as long as the
+  // Until the frame due, when the image to show differs from the last one presented; else as long as the
   // exit signals allow.
   int WaitMs() const {
     Clock::duration wait = kLongestWait;
-    if (FramePending()) wait = std::clamp<Clock::duration>(next_frame_ - Clock::now(), {}, kLongestWait);
+    if (FramePending()) {
+      wait = std::clamp<Clock::duration>(schedule_.NextDue() - Clock::now(), {}, kLongestWait);
+    }
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
   }
 
   bool PumpEvents() {
+    pumped_ = Clock::now();
     bool any = false;
     window_changed_ = false;
     SDL_Event event;
@@ -338,7 +343,7 @@ class SdlBackend : public Backend {
   void WindowEvent(const SDL_WindowEvent& window) {
     switch (window.event) {
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-        frame_interval_ = FrameInterval(window_);
+        schedule_.SetInterval(FrameInterval(window_));
         [[fallthrough]];
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -401,37 +406,32 @@ class SdlBackend : public Backend {
     must_present_ = true;
   }
 
-  // Whether the image to show may differ from the last one presented.
+  // Whether the image to show differs from the last one presented, told without composing it.
   bool FramePending() const {
     if (display_.screen == nullptr) return false;
-    if (must_present_) return true;
-    const Screen& screen = *display_.screen;
-    if (screen.InGraphicsMode() != presented_.graphics_mode || screenshots_.FrameDue(Seconds())) return true;
-    if (!screen.InGraphicsMode()) return TextRows(display_.text) != presented_.text_rows;
-    return screen.ChangedSinceFrameStart() || !SamePalette(screen.Palette(), presented_.palette) ||
-           (display_.pointer != nullptr && !SamePointerImage(LivePointer(), presented_.pointer));
+    if (must_present_ || screenshots_.FrameDue(Seconds())) return true;
+    return presented_.Differs(display_, display_.pointer != nullptr ? LivePointer() : PointerView{});
   }
 
   // At most once a display refresh, and only when the image differs from the one presented last: the
-  // same pixels or text written again present nothing.
+  // same pixels or text written again, or a preview drawn again where it rests, compose nothing.
   void PresentIfDue() {
-    if (!FramePending() || Clock::now() < next_frame_) return;
+    if (X11WindowLost()) return;
+    const Clock::time_point now = Clock::now();
+    if (!schedule_.Due(now) || !FramePending()) return;
     const PointerView pointer = display_.pointer != nullptr ? LivePointer() : PointerView{};
     Display display = display_;
     if (display.pointer != nullptr) display.pointer = &pointer;
     ComposeFrame(display, frame_);
     screenshots_.Decorate(frame_, Seconds(), display_.text);
+    // A change that shows nothing new (a colour no pixel holds) is not presented, but counts as shown.
     if (must_present_ || frame_ != presented_frame_) {
       Present();
       std::swap(frame_, presented_frame_);
       must_present_ = false;
     }
-    // The refresh is used up either way. A preview drawn and wiped on every pass (a zoom frame, a flashing
-    // block) is in the image when the program's pass has run and gone from it between passes; were the
-    // frame still due at the next call, that call would present the picture without it before the pass
-    // draws it again, and the preview would blink at half the refresh.
-    next_frame_ = Clock::now() + frame_interval_;
-    Remember(pointer);
+    schedule_.Presented(now);
+    presented_.Remember(display, pointer);
     display_.screen->BeginFrame();
   }
 
@@ -444,18 +444,13 @@ class SdlBackend : public Backend {
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const Rect picture = LetterboxRect(width, height);
     const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // The bars beside a letterboxed picture are black; a picture filling the window covers everything.
+    if (picture.width != width || picture.height != height) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, texture, nullptr, &target);
     SDL_RenderPresent(renderer_);
-  }
-
-  void Remember(const PointerView& pointer) {
-    const Screen& screen = *display_.screen;
-    presented_.graphics_mode = screen.InGraphicsMode();
-    presented_.palette = screen.Palette();
-    presented_.pointer = pointer;
-    presented_.text_rows = presented_.graphics_mode ? std::vector<std::string>{} : TextRows(display_.text);
   }
 
   // One 32-bit streaming texture for each size of frame (the graphics screen, the text screen).
@@ -477,14 +472,15 @@ class SdlBackend : public Backend {
   Display display_{};
   FrameImage frame_{};
   FrameImage presented_frame_{};
-  PresentedState presented_{};
-  Clock::duration frame_interval_{};
-  Clock::time_point next_frame_{};
+  PresentedImage presented_{};
+  FrameSchedule schedule_;
   bool must_present_ = true;
   bool exit_asked_ = false;
   bool window_changed_ = false;
   WindowSize windowed_size_{kInitialWidth, kInitialHeight};
   Call last_call_ = Call::None;
+  Clock::time_point returned_{};  // when the last input call returned to the program
+  Clock::time_point pumped_{};    // when events were last taken in
   int window_x_ = 0;
   int window_y_ = 0;
   int buttons_ = 0;
@@ -497,7 +493,7 @@ class SdlBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> OpenSdlBackend(std::string& why) {
-  // SIGINT and SIGTERM are the program's own (see exit_signals.h); nearest-neighbour scaling keeps the
+  // The exit signals are the program's own (see exit_signals.h); nearest-neighbour scaling keeps the
   // pixels sharp; polling must never wait for the display's refresh.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -506,18 +502,29 @@ std::unique_ptr<Backend> OpenSdlBackend(std::string& why) {
     why = SDL_GetError();
     return nullptr;
   }
+  if (const std::optional<std::string> missing = DisplayMissing()) {
+    why = *missing;
+    SDL_Quit();
+    return nullptr;
+  }
   SDL_Window* window = SDL_CreateWindow("TINTOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         kInitialWidth, kInitialHeight, SDL_WINDOW_RESIZABLE);
-  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Renderer* renderer = window != nullptr ? CreateCheapestRenderer(window) : nullptr;
   if (renderer == nullptr) {
     why = SDL_GetError();
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
   }
+  WatchX11Errors(window);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   return std::make_unique<SdlBackend>(window, renderer);
+}
+
+std::string DescribeRenderer(const Backend& backend) {
+  const auto* sdl = dynamic_cast<const SdlBackend*>(&backend);
+  return sdl != nullptr ? sdl->RendererDescription() : std::string();
 }
 
 }  // namespace tintor

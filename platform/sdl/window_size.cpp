@@ -1,4 +1,4 @@
-// The one file that talks to the display server beneath SDL: kept apart, since X11's headers define
+// Talks to the display server beneath SDL (as x11_errors.cpp does): kept apart, since X11's headers define
 // macros (Always, None, Status) that clash with ordinary names.
 #include "platform/sdl/window_size.h"
 

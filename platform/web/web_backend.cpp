@@ -122,6 +122,9 @@ constexpr auto kLongestBusy = std::chrono::milliseconds(12);
 // palette editor, by the clock), and otherwise after a second at most; the events and the animation frames
 // wake it before.
 constexpr int kHeldButtonWaitMs = 100;
+// Longer than this between two input calls, the program was working, not waiting, as in the window: far
+// above what a pass of a polling loop takes, far below a frame.
+constexpr auto kMoment = std::chrono::milliseconds(1);
 constexpr int kLongestWaitMs = 1000;
 
 int ButtonBit(unsigned short dom_button) {
@@ -311,18 +314,20 @@ class WebBackendImpl : public WebBackend {
   };
 
   // Every input call: take in what happened and show the screen when a frame is due. The program is
-  // waiting when no input came and it drew nothing since the previous input call; only then does the
-  // call sleep, until the next event or animation frame. A loop that works between its input calls
+  // waiting when no input came and it was not busy since the previous input call (it drew nothing that
+  // stays, reported no work, took no more than a moment); only then does the call sleep, until the next
+  // event or animation frame. A loop that works between its input calls
   // never sleeps, and neither does the key read of a polling pass, whose mouse read has just waited; such
   // work still gives the browser its turn once a frame. A frame that fell due in the sleep is presented
   // by the next call, once the program's next pass has drawn: a preview drawn and wiped on every pass
   // (an outline held still) is then in it, as it is in every frame of a loop that does not sleep.
   void Service(Call call) {
     const bool events = TakeEvents();
-    const bool drawn = display_.screen != nullptr && display_.screen->DrawnSinceInputCall();
+    const bool busy = (display_.screen != nullptr && display_.screen->BusySinceInputCall()) ||
+                      Clock::now() - input_returned_ > kMoment;
     PresentIfDue();
     const bool same_pass = call == Call::Key && last_call_ == Call::Mouse;
-    if (events || drawn || same_pass || Unread(call)) {
+    if (events || busy || same_pass || Unread(call)) {
       if (Clock::now() - last_turn_ >= kLongestBusy) GiveTheBrowserATurn();
       return;
     }

@@ -216,9 +216,9 @@ TEST(Zoom, ARoundChangesExactlyTheEditedRegion) {
   EXPECT_FALSE(session.mouse().Visible()) << "the next frame stands in for the pointer";
 }
 
-// After a write-back a press on the panel side ends the tool. Every round begins with its own snapshot,
-// the one left unused too, so Undo afterwards finds the picture with every round's edit.
-TEST(Zoom, ThePanelEndsTheToolAfterAWriteBack) {
+// After a write-back a press on the panel side ends the tool, and Undo then takes back the last round: the
+// picture is as it was before that round, with the rounds before it kept.
+TEST(Zoom, UndoAfterTheToolTakesBackItsLastRound) {
   EditorSession session;
   ZoomIntoPattern(session);
   ClickAt(session, 53, 47);
@@ -230,10 +230,44 @@ TEST(Zoom, ThePanelEndsTheToolAfterAWriteBack) {
   session.Run();
   std::vector<std::uint8_t> expected = PictureOf(Pattern);
   PictureAt(expected, kX1, kY1 + 1) = 15;
-  PictureAt(expected, kX1 + 50, kY1 + 1) = 15;
-  EXPECT_EQ(Picture(session), expected);
+  EXPECT_EQ(Picture(session), expected) << "the first round stays, the second is taken back";
   EXPECT_EQ(session.screen().Pixel(20, 132), 0) << "the Zoom cell was cleared";
   EXPECT_EQ(session.unbalanced_polls(), 0);
+}
+
+// One round, its region chosen in either view (in the full view across the canvas's edge and outside it),
+// then Undo: the picture as it was before the round, inside the canvas and outside it.
+TEST(Zoom, UndoTakesBackARoundWhereverItsRegionLay) {
+  struct Case {
+    bool full_view;
+    int x;
+    int y;
+  };
+  for (const Case& c : {Case{false, kX1, kY1}, Case{true, 40, 120}, Case{true, 10, 150}}) {
+    EditorSession session;
+    StartFromPicture(session, Pattern);
+    session.ClickCell(Tool::Zoom);
+    if (c.full_view) SwitchViewWithEsc(session);
+    ClickAt(session, c.x, c.y);
+    for (const int cell_x : {53, 93, 133, 193}) ClickAt(session, cell_x, 47);
+    ClickAt(session, 100, 130, 2);
+    EndTheEdit(session);
+    UndoFromTool(session);
+    session.Run();
+    EXPECT_EQ(Picture(session), PictureOf(Pattern)) << c.x << "," << c.y;
+    EXPECT_EQ(session.editor().ViewFlag, View::Windowed);
+  }
+}
+
+// Leaving before any round is written back leaves the snapshot of the tool's start: Undo changes nothing.
+TEST(Zoom, UndoAfterNoRoundChangesNothing) {
+  EditorSession session;
+  StartFromPicture(session, Pattern);
+  session.ClickCell(Tool::Zoom);
+  session.script().Move(200, 60, 2);
+  UndoFromTool(session);
+  session.Run();
+  EXPECT_EQ(Picture(session), PictureOf(Pattern));
 }
 
 // A region chosen in the full view, outside the canvas's part of the picture: the editing happens in the

@@ -3,11 +3,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "colour/palette_files.h"
 #include "editor/program.h"
 #include "format/little_endian.h"
+#include "format/pal_format.h"
 #include "platform/headless/headless_backend.h"
 
 namespace tintor {
@@ -46,9 +50,9 @@ TEST_F(GifPaletteSave, WritesThePicturesPaletteAndGoesToTheMainLoop) {
   EXPECT_EQ(Answer("sunset\r"), Next::MainLoop);
   const fs::path file = dir_ / "SUNSET.PAL";
   ASSERT_EQ(fs::file_size(file), 32644U);
-  PaletteTable read{};
-  ReadPaletteFile(program_->editor(), "sunset.pal", read);
-  EXPECT_EQ(read, program_->editor().GifPalette);
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(DecodePalFile(bytes), program_->editor().GifPalette);
   EXPECT_TRUE(program_->mouse().Visible());
   EXPECT_EQ(program_->services().text.RowText(24).substr(0, 10), std::string(10, ' '))
       << "the prompt area is cleared";

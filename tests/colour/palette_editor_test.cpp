@@ -1,6 +1,8 @@
 // The palette editor: opened by a right click on a colour, closed on the swatch.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/support/editor_session.h"
 
 namespace tintor::testing {
@@ -47,16 +49,27 @@ TEST(PaletteEditor, StatusLineShowsTheComponents) {
   EXPECT_TRUE(session.mouse().Visible());
 }
 
-TEST(PaletteEditor, HoldingRunsToTheLimitAfterTwoSeconds) {
+// The green value of colour 4 (0 at first) after a press on green's up arrow held for `hold_ticks` (a tick
+// is one millisecond of the session's clock).
+int GreenAfterAHold(int hold_ticks) {
   EditorSession session;
   session.script().Clock(1000.5);
   OpenOnColour4(session);
-  // 1.2 s of holding moves the value once only; 2.5 s lets it run to 63.
-  session.script().Press(kGreenX, kUpY, 1, 1200).Move(kGreenX, kUpY);
-  session.script().Press(kRedX, kUpY, 1, 2500).Move(kRedX, kUpY);
+  session.script().Press(kGreenX, kUpY, 1, hold_ticks).Move(kGreenX, kUpY);
   CloseOnSwatch(session, 1);
   session.Run();
-  EXPECT_EQ(session.editor().PaletteTable[4], PackPalette(63, 1, 0));
+  return (session.editor().PaletteTable[4] >> 8) & 0xFF;
+}
+
+// A press steps once at once; held, the value stays for one to two seconds and then runs on at twenty steps
+// a second, a pace a person can stop at the value wanted, until the limit.
+TEST(PaletteEditor, AHoldWaitsThenRepeatsTwentyStepsASecond) {
+  EXPECT_EQ(GreenAfterAHold(1200), 1) << "no repeat within the first second and more";
+  const int after_two_seconds = GreenAfterAHold(2000);
+  const int after_three_seconds = GreenAfterAHold(3000);
+  EXPECT_GT(after_two_seconds, 1) << "the repeat has begun";
+  EXPECT_NEAR(after_three_seconds - after_two_seconds, 20, 1) << "one more second of holding";
+  EXPECT_EQ(GreenAfterAHold(6000), 63) << "it stops at the limit";
 }
 
 TEST(PaletteEditor, EndsOfTheRangeStartNoHold) {
@@ -78,6 +91,22 @@ TEST(PaletteEditor, RightCloseResetsFromTheDefaultPalette) {
   EXPECT_EQ(session.editor().PaletteTable[4], PackPalette(42, 0, 0));
   EXPECT_EQ(session.screen().PaletteEntry(4).red, 42);
   EXPECT_EQ(session.screen().PaletteEntry(4).blue, 0);
+}
+
+// A folder without DEFAULT.PAL starts in the VGA colours, and the reset gives those back; no DEFAULT.PAL is
+// made for it (an empty one would make every colour black at the next start).
+TEST(PaletteEditor, RightCloseWithoutADefaultPaletteGivesTheVgaColourBack) {
+  EditorSession session;
+  std::filesystem::remove(session.dir() / "DEFAULT.PAL");
+  session.Rest(2);
+  session.script().Click(160, 100);  // the click that ends the start-up's message
+  OpenOnColour4(session);
+  session.script().Click(kRedX, kDownY).Click(kBlueX, kUpY);
+  CloseOnSwatch(session, 2);
+  session.Run();
+  EXPECT_EQ(session.editor().PaletteTable[4], PackPalette(42, 0, 0));
+  EXPECT_EQ(session.screen().PaletteEntry(4).red, 42);
+  EXPECT_FALSE(session.FileExists("DEFAULT.PAL"));
 }
 
 TEST(PaletteEditor, MiddleCloseDiscardsTheEdit) {

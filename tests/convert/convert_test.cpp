@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "data/default_palette.h"
+#include "format/pal_format.h"
 #include "tests/support/converter_run.h"
 #include "tests/support/image_files.h"
 
@@ -269,6 +273,142 @@ TEST(Convert, APictureLargerThanABlockIsRefusedOrCropped) {
             std::string::npos);
 }
 
+// A true-colour picture of noise, every pixel's colour its own: it hardly compresses.
+PngFixture NoisePng(int width, int height) {
+  PngFixture fixture{PNG_COLOR_TYPE_RGB, 8, width, height, false, {}, {}, {}};
+  std::uint32_t state = 11;
+  for (int i = 0; i < width * height * 3; ++i) {
+    state = state * 1103515245U + 12345U;
+    fixture.samples.push_back(static_cast<std::uint16_t>(state >> 24));
+  }
+  return fixture;
+}
+
+Bytes FirstHalf(const Bytes& file) {
+  return {file.begin(), file.begin() + static_cast<std::ptrdiff_t>(file.size() / 2)};
+}
+
+struct SizeCase {
+  std::vector<std::string> arguments;
+  int status;
+  const char* err;  // all of standard error
+};
+
+// The size of what is kept is judged from the header, before any pixel is decoded: files whose second half
+// is missing are refused for their size, and a crop of their first rows is read. The limit on the pixels
+// read applies to what the crop keeps.
+TEST(Convert, JudgesTheSizeOfWhatIsKeptBeforeDecodingIt) {
+  ConverterRun run;
+  const Bytes png = PngFile(NoisePng(400, 250));
+  const GifFixture gif = NoiseGif(false, 400, 250);
+  run.Write("whole.png", png);
+  run.Write("cut.png", FirstHalf(png));
+  run.Write("cut.gif", FirstHalf(GifFile(gif)));
+  ColourList greys;
+  for (int i = 0; i < 8; ++i) greys.push_back({static_cast<std::uint8_t>(i * 36), 0, 0});
+  run.Write("huge.gif",
+            GifFile({false, 65535, 65535, 0, greys, {{0, 0, 2, 2, false, {}, {1, 2, 3, 4}, -1}}}));
+  const SizeCase cases[] = {
+      {{"cut.png", "OUT.BSV"},
+       1,
+       "tintor-convert: cut.png: the picture is 400 x 250 pixels: a BSV block holds at most 320 x 200; pick "
+       "a "
+       "part with --crop X,Y,W,H\n"},
+      {{"cut.gif", "OUT.MRG"},
+       1,
+       "tintor-convert: cut.gif: the picture is 400 x 250 pixels: the screen of MRG statements holds at most "
+       "320 x 200; pick a part with --crop X,Y,W,H\n"},
+      {{"cut.gif", "OUT.BSV", "--crop", "0,0,321,20"},
+       1,
+       "tintor-convert: cut.gif: the crop 0,0,321,20 keeps 321 x 20 pixels: a BSV block holds at most 320 x "
+       "200\n"},
+      {{"cut.png", "top.png", "--crop", "40,0,320,20"}, 0, ""},
+      {{"whole.png", "whole-top.png", "--crop", "40,0,320,20"}, 0, ""},
+      {{"cut.gif", "TOP.BSV", "--crop", "40,0,320,20", "--palette", "TOP.PAL"}, 0, ""},
+      {{"huge.gif", "CORNER.BSV", "--crop", "0,0,2,2", "--palette", "CORNER.PAL"}, 0, ""},
+      {{"huge.gif", "huge.png"},
+       1,
+       "tintor-convert: huge.gif: the picture is 65535 x 65535 pixels, more than the 33,554,432 the "
+       "converter "
+       "reads at once; pick a part with --crop X,Y,W,H\n"},
+      {{"huge.gif", "strip.png", "--crop", "0,0,65535,1000"},
+       1,
+       "tintor-convert: huge.gif: the crop 0,0,65535,1000 keeps 65535 x 1000 pixels, more than the "
+       "33,554,432 "
+       "the converter reads at once\n"},
+  };
+  for (const SizeCase& c : cases) {
+    const ConverterResult result = run.Run(c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.arguments[0] << " " << c.arguments[1];
+    EXPECT_EQ(result.err, c.err) << c.arguments[0] << " " << c.arguments[1];
+  }
+  EXPECT_EQ(run.Read("top.png"), run.Read("whole-top.png"));
+  const std::vector<std::uint8_t> top = BlockPixels(run.Read("TOP.BSV"));
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      ASSERT_EQ(top[static_cast<std::size_t>(y * 320 + x)],
+                gif.frames[0].indices[static_cast<std::size_t>(y * 400 + x + 40)])
+          << x << "," << y;
+    }
+  }
+  EXPECT_EQ(BlockPixels(run.Read("CORNER.BSV")), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+  EXPECT_FALSE(run.Exists("huge.png"));
+}
+
+struct PaletteCase {
+  std::vector<std::string> arguments;
+  const char* warning;  // all of standard error
+};
+
+// A BSV block or MRG statements hold colour indices alone: a picture whose palette they leave out is told of,
+// on standard error, with --palette named, and the conversion is done all the same.
+TEST(Convert, WarnsWhenABlockOrStatementsLeaveOutThePaletteTheirIndicesNeed) {
+  ConverterRun run;
+  PngFixture photo{PNG_COLOR_TYPE_RGB, 8, 32, 16, false, {}, {}, {}};  // 512 colours
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      for (const int level : {x * 8, y * 16, (x + y) * 4})
+        photo.samples.push_back(static_cast<std::uint16_t>(level));
+    }
+  }
+  run.Write("photo.png", PngFile(photo));
+  run.Write("few.png", PngFile({PNG_COLOR_TYPE_RGB, 8, 2, 1, false, {200, 10, 10, 10, 200, 10}, {}, {}}));
+  ColourList own(16);
+  own[3] = {250, 100, 0};
+  run.Write("sprite.png", PngFile({PNG_COLOR_TYPE_PALETTE, 4, 4, 1, false, {0, 3, 3, 0}, own, {}}));
+  const ColourList vga = ColoursOfTable(DefaultPalette());
+  run.Write(
+      "vga.png",
+      PngFile({PNG_COLOR_TYPE_PALETTE, 4, 4, 1, false, {0, 1, 14, 15}, {vga.begin(), vga.begin() + 16}, {}}));
+  run.Write("two.hex", "000000\nffffff\n");
+  run.Write("PIC.BSV", kFourByTwoBsv);
+  const std::string reduced =
+      "photo.png has more than 256 colours; they were reduced to 256 whose palette is not written: give "
+      "--palette FILE to write it, or --map FILE to draw in a palette of yours\n";
+  const std::string own_colours =
+      " are not those of the VGA default palette, and its palette is not written: give --palette FILE to "
+      "write "
+      "it\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"photo.png", "PHOTO.BSV"}, "tintor-convert: PHOTO.BSV: warning: " + reduced},
+      {{"photo.png", "PHOTO.MRG", "--dither"}, "tintor-convert: PHOTO.MRG: warning: " + reduced},
+      {{"few.png", "FEW.BSV"}, "tintor-convert: FEW.BSV: warning: the colours of few.png" + own_colours},
+      {{"sprite.png", "SPRITE.MRG"},
+       "tintor-convert: SPRITE.MRG: warning: the colours of sprite.png" + own_colours},
+      {{"photo.png", "PHOTO.BSV", "--palette", "PHOTO.PAL"}, ""},
+      {{"photo.png", "PHOTO.BSV", "--map", "two.hex"}, ""},
+      {{"photo.png", "photo-256.png"}, ""},
+      {{"vga.png", "VGA.BSV"}, ""},
+      {{"PIC.BSV", "COPY.MRG"}, ""},
+  };
+  for (const auto& [arguments, warning] : cases) {
+    const ConverterResult result = run.Run(arguments);
+    EXPECT_EQ(result.status, 0) << arguments[0] << " " << arguments[1];
+    EXPECT_EQ(result.err, warning) << arguments[0] << " " << arguments[1];
+    EXPECT_TRUE(run.Exists(arguments[1])) << arguments[1];
+  }
+}
+
 // The nearest colour of the palette, the first of equals: (100, 0, 0) is as near black as (200, 0, 0).
 TEST(Convert, MapDrawsThePictureInTheNearestColoursOfAPalette) {
   ConverterRun run;
@@ -327,6 +467,7 @@ TEST(Convert, HelpShowsTheUsageAndExamples) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: tintor-convert [OPTIONS] IN OUT\n", 0), 0U);
   EXPECT_NE(help.out.find("Examples:"), std::string::npos);
+  EXPECT_NE(help.out.find("laid over black"), std::string::npos) << "what becomes of transparent pixels";
   EXPECT_TRUE(help.err.empty());
   EXPECT_TRUE(run.Listing().empty());
 }
@@ -347,6 +488,14 @@ TEST(Convert, RefusesBadUsageWithTwoAndBadInputWithOne) {
   run.Write("BAD.PAL", Bytes{64, 0, 0, 0});
   run.Write("SHORT.BSV", Bytes(kFourByTwoBsv.begin(), kFourByTwoBsv.end() - 1));
   run.Write("NOBLOCK.BSV", Bytes{0xFD, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0});
+  Bytes no_marker = kFourByTwoBsv;
+  no_marker[0] = 0x00;  // what a BSAVE writes first is 0xFD
+  run.Write("NOMARK.BSV", no_marker);
+  Bytes short_length = kFourByTwoBsv;
+  short_length[5] = 10;  // the block's 4 header bytes and 8 pixels need 12
+  run.Write("SHORTLEN.BSV", short_length);
+  run.Write("EMPTY.PAL", "");
+  run.Write("TINY.PAL", Bytes{63, 63});
   run.Write("a file", "");
   const Failure failures[] = {
       {{}, 2, "give one input file and one output file"},
@@ -373,6 +522,16 @@ TEST(Convert, RefusesBadUsageWithTwoAndBadInputWithOne) {
       {{"PIC.BSV", "out.png", "--palette", "BAD.PAL"}, 1, "BAD.PAL: entry 0"},
       {{"SHORT.BSV", "out.png"}, 1, "SHORT.BSV: the file is shorter than its header says"},
       {{"NOBLOCK.BSV", "out.png"}, 1, "NOBLOCK.BSV: holds no picture block"},
+      {{"NOMARK.BSV", "out.png"}, 1, "NOMARK.BSV: no BSV file: its first byte is 0x00, not 0xFD\n"},
+      {{"SHORTLEN.BSV", "out.png"},
+       1,
+       "SHORTLEN.BSV: its header says 10 data bytes, fewer than its block of 4 x 2 pixels takes (12)\n"},
+      {{"EMPTY.PAL", "out.gpl"}, 1, "EMPTY.PAL: the file is empty: no palette\n"},
+      {{"PIC.BSV", "out.png", "--palette", "EMPTY.PAL"}, 1, "EMPTY.PAL: the file is empty: no palette\n"},
+      {{"pic.png", "OUT.BSV", "--map", "EMPTY.PAL"}, 1, "EMPTY.PAL: the file is empty: no palette\n"},
+      {{"TINY.PAL", "out.gpl"},
+       1,
+       "TINY.PAL: the file is 2 bytes long, too short for a palette (an entry takes 4)\n"},
       {{"pic.png", "a file/OUT.BSV"}, 1, "a file/OUT.BSV: the path does not exist"},
       {{".", "OUT.BSV"}, 2, "the extension names no file"},
       {{"pic.png", "no such folder/OUT.BSV"}, 1, "no such folder/OUT.BSV: the path does not exist"},
@@ -388,7 +547,8 @@ TEST(Convert, RefusesBadUsageWithTwoAndBadInputWithOne) {
       EXPECT_NE(result.err.find("Try 'tintor-convert --help'."), std::string::npos) << what;
     }
   }
-  EXPECT_EQ(run.Listing(), (std::vector<std::string>{"BAD.PAL", "NOBLOCK.BSV", "PIC.BSV", "SHORT.BSV",
+  EXPECT_EQ(run.Listing(), (std::vector<std::string>{"BAD.PAL", "EMPTY.PAL", "NOBLOCK.BSV", "NOMARK.BSV",
+                                                     "PIC.BSV", "SHORT.BSV", "SHORTLEN.BSV", "TINY.PAL",
                                                      "a file", "bad.gpl", "broken.png", "ok.hex", "pic.png"}))
       << "no refusal leaves a file behind";
 }
@@ -400,6 +560,25 @@ TEST(Convert, AFailedConversionLeavesTheOldOutputAsItWas) {
   EXPECT_EQ(run.Run({"broken.gif", "OUT.BSV"}).status, 1);
   EXPECT_EQ(run.Read("OUT.BSV"), kFourByTwoBsv);
   EXPECT_EQ(run.Listing(), (std::vector<std::string>{"OUT.BSV", "broken.gif"}));
+}
+
+// A save cut short by a kill leaves its hidden temporary file beside the output; a later run removes the
+// stale ones from each output's directory, and never a fresh one, which may be another save's under way.
+TEST(Convert, RemovesStaleTemporariesBesideEachOutput) {
+  ConverterRun run;
+  run.Write("pic.png", PngFile({PNG_COLOR_TYPE_GRAY, 8, 2, 1, false, {0, 255}, {}, {}}));
+  const auto two_minutes_ago = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+  for (const std::string folder : {"pictures", "palettes"}) {
+    std::filesystem::create_directory(run.dir() / folder);
+    run.Write(folder + "/.tintor-Stale1", "cut short");
+    std::filesystem::last_write_time(run.dir() / folder / ".tintor-Stale1", two_minutes_ago);
+    run.Write(folder + "/.tintor-Fresh1", "under way");
+  }
+  ASSERT_EQ(run.Run({"pic.png", "pictures/PIC.BSV", "--palette", "palettes/PIC.PAL"}).status, 0);
+  for (const std::string folder : {"pictures", "palettes"}) {
+    EXPECT_FALSE(run.Exists(folder + "/.tintor-Stale1")) << folder;
+    EXPECT_TRUE(run.Exists(folder + "/.tintor-Fresh1")) << folder;
+  }
 }
 
 // On a disk too small for the new file (a private 32 KiB tmpfs), the old one stays whole and no part of the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/pointer_shapes.h"
+#include "platform/frame.h"
 #include "tests/draw/draw_session.h"
 
 namespace tintor::testing {
@@ -226,6 +227,49 @@ TEST(PointerShapes, AirbrushAndEraserShowTheirShapeOverTheCanvasAndTheCrosshairE
     EXPECT_EQ(view.hot_y, c.expected->hot_y);
     EXPECT_EQ(view.shape.screen_mask, c.expected->shape.screen_mask);
     EXPECT_EQ(view.shape.pointer_mask, c.expected->shape.pointer_mask);
+  }
+}
+
+// The pointers are white; over a white picture each of their pixels must still be told from it, and the
+// pixel under the hot spot is the picture's own where the shape leaves it open (the crosshair's centre).
+TEST(PointerShapes, EachPointerShowsOverAWhitePicture) {
+  for (const Tool tool : {Tool::Airbrush, Tool::Eraser, Tool::Box}) {
+    EditorSession session;
+    StartTool(session, tool);
+    session.script().Move(150, 60).Move(150, 60);
+    session.Run();
+    Screen& screen = session.screen();
+    screen.FillBox(51, 1, 318, 134, 15);  // white in the default palette
+    const PointerView& view = session.mouse().View();
+    const RgbImage image = ComposeFrame(Display{&screen, nullptr, &view});
+    const auto colour = [&image](int x, int y) {
+      const std::size_t at = (static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)) * 3;
+      return std::array<int, 3>{image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]};
+    };
+    const int left = 150 - view.hot_x_driver / 2;
+    const int top = 60 - view.hot_y;
+    int pointer_pixels = 0;
+    for (int row = 0; row < 16; ++row) {
+      for (int column = 0; column < 16; ++column) {
+        const int bit = 15 - column;
+        if (((view.shape.screen_mask[row] >> bit) & 1) != 0 ||
+            ((view.shape.pointer_mask[row] >> bit) & 1) == 0)
+          continue;
+        ++pointer_pixels;
+        bool dark_beside = false;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            dark_beside |= colour(left + column + dx, top + row + dy) == std::array<int, 3>{0, 0, 0};
+          }
+        }
+        EXPECT_TRUE(dark_beside) << static_cast<int>(tool) << ": pointer pixel " << column << "," << row;
+      }
+    }
+    EXPECT_GT(pointer_pixels, 8) << static_cast<int>(tool);
+    if (tool == Tool::Box) {
+      EXPECT_EQ(colour(150, 60), (std::array<int, 3>{255, 255, 255})) << "the crosshair's open centre";
+    }
+    EXPECT_EQ(screen.Pixel(150, 60), 15) << "the picture itself is untouched";
   }
 }
 

@@ -3,8 +3,10 @@
 # first, then a key), the Box tool (the window must come back to the windowed view after the tool's
 # snapshot), a colour picked, the palette editor opened with a right click and closed on the swatch, a
 # Save whose name is typed around a click on the canvas (the keys after the click must arrive), then
-# Exit. The program must end with status 0 and leave none of the view scratch files behind. Then twice
-# more, ended by closing the window and by SIGTERM.
+# Exit. The program must end with status 0 and leave none of the view scratch files behind. Then ended
+# from outside in every way there is: the window closed by a window manager's request, the window destroyed
+# by another client (which Xlib reports as an error), SIGTERM, SIGHUP (its terminal closed) and the display
+# itself gone.
 # Usage: editor_window.sh TINTOR16 DATA_DIR
 set -euo pipefail
 binary=$1
@@ -75,7 +77,7 @@ done
 ls "$work" | grep -qix OOPS.BSV || { echo "Box ran, yet OOPS.BSV is missing" >&2; exit 1; }
 echo "editor window session: ok"
 
-# Closing the window, and SIGTERM, are requests to exit: the exit sequence runs and the status is 0.
+# Each is a request to exit: the exit sequence runs and the status is 0.
 start_and_open() {
   start_editor "$binary" "$work" 200
   xdotool key --window "$window" space
@@ -95,5 +97,19 @@ start_and_open
 expect_exit_sequence "closing the window"
 
 start_and_open
+xdotool windowclose "$window"
+expect_exit_sequence "destroying the window"
+
+start_and_open
 kill -TERM "$app_pid"
 expect_exit_sequence SIGTERM
+
+start_and_open
+kill -HUP "$app_pid"
+expect_exit_sequence SIGHUP
+
+start_and_open
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=""
+expect_exit_sequence "losing the display"

@@ -2,6 +2,7 @@
 // display. The picture is colour 1 (10, 20, 30) framed by a one-pixel border of colour 2 (63, 63, 0), with
 // the crosshair pointer shown. It polls the mouse and the keyboard like the editor's loops and prints, one
 // line each, flushed:
+//   renderer DESCRIPTION  how the window's frames are drawn (see DescribeRenderer)
 //   ready                 once the window shows the picture
 //   key HH [HH]           every key read, as hexadecimal bytes
 //   pos X Y BUTTONS       the driver's reading, when the key "p" is read
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
       return EXIT_SUCCESS;
     }
     mouse.Read();
+    Line("renderer " + DescribeRenderer(*backend));
     Line("ready");
     PollAndReport(*backend, mouse);
   } catch (const ExitRequested&) {

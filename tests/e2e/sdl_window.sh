@@ -3,7 +3,9 @@
 # the buttons and keys the program reads, and the presented picture (4:3 aspect correction filling a 960x720
 # window exactly, letterboxed with bars in a wider one, the palette's colours, the pointer drawn on top).
 # Alt+Enter on this bare display, with no window manager to honour a fullscreen request, must still leave
-# the picture letterboxed into the window and the pointer mapped to it, both ways.
+# the picture letterboxed into the window and the pointer mapped to it, both ways. The display has no GPU,
+# so OpenGL would run on a software rasterizer: the window is drawn by SDL's software renderer with
+# framebuffer acceleration off, unless the user's own SDL settings say otherwise.
 # Usage: sdl_window.sh SDL_PROBE
 set -euo pipefail
 probe=$1
@@ -33,6 +35,20 @@ window=$(timeout 20 xdotool search --sync --name '^TINTOR$' | head -n 1)
 [ -n "$window" ] || fail "the window did not appear"
 for _ in $(seq 100); do grep -q '^ready$' "$work/out.log" && break; sleep 0.1; done
 grep -q '^ready$' "$work/out.log" || fail "the probe did not get ready"
+renderer=$(grep '^renderer ' "$work/out.log")
+[ "$renderer" = "renderer software, framebuffer acceleration 0" ] || fail "with no GPU the window is drawn by: $renderer"
+# The user's own choices, each in a probe of its own that is ended once it tells its renderer.
+renderer_with() {  # VARIABLE=VALUE
+  env "$1" "$probe" >"$work/chosen.log" 2>&1 &
+  local pid=$!
+  for _ in $(seq 100); do grep -q '^ready$' "$work/chosen.log" && break; sleep 0.1; done
+  kill -TERM "$pid"
+  wait "$pid" || true
+  grep '^renderer ' "$work/chosen.log" | cut -d' ' -f2-
+}
+[ "$(renderer_with SDL_RENDER_DRIVER=opengl)" = "opengl" ] || fail "SDL_RENDER_DRIVER=opengl was not kept"
+[ "$(renderer_with SDL_FRAMEBUFFER_ACCELERATION=1)" = "software, framebuffer acceleration 1" ] ||
+  fail "SDL_FRAMEBUFFER_ACCELERATION=1 was not kept"
 xdotool windowmove --sync "$window" 0 0 2>/dev/null || xdotool windowmove "$window" 0 0
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
@@ -115,6 +131,8 @@ expect_colour 4 4 "$fill" "inside the border"
 expect_colour 955 715 "$fill" "inside the border"
 expect_colour 301 325 "$white" "the crosshair's vertical stroke at pixel (100, 90)"
 expect_colour 301 343 "$fill" "the crosshair's centre at pixel (100, 95)"
+expect_colour 298 325 "$black" "the crosshair's dark outline at pixel (99, 90), beside its stroke"
+expect_colour 295 325 "$fill" "the picture at pixel (98, 90), two pixels from the stroke"
 
 await_geometry() {  # WIDTHxHEIGHT after-what
   for _ in $(seq 30); do [ "$(geometry)" = "$1" ] && return; sleep 0.1; done

@@ -16,7 +16,7 @@ using fixtures::GifFile;
 using fixtures::GifRecipe;
 using fixtures::LiteralData;
 
-// The key checks of the decoder may each take a tick of the script; the pointer rests long enough.
+// The pointer rests while the picture is drawn and the palette question waits.
 constexpr int kDecodeTicks = 1000;
 
 // Clicks Load, presses G and types the name; the palette question comes once the picture is drawn.
@@ -249,6 +249,23 @@ TEST(GifReader, DamagedDataKeepsWhatDecodedAndSaysSo) {
   EXPECT_EQ(picture[2 * 320], Pattern(0, 2)) << "the third row was never reached";
 }
 
+// A file cut inside its data: only what its bytes hold is drawn. A 100 x 100 picture of colour 7 whose
+// first 10 data bytes hold a clear code and 8 codes of 1 to 7 pixels whole (72 bits) gives 28 pixels.
+TEST(GifReader, AFileCutShortDrawsOnlyWhatItsBytesHold) {
+  EditorSession session;
+  const fixtures::CodedData colour_7 = fixtures::OneColourData(8, 7, 100 * 100);
+  std::vector<std::uint8_t> file = GifFile(
+      {.width = 100, .height = 100, .global_entries = 256, .min_code_size = 8, .data = colour_7.data});
+  const std::size_t first_count = file.size() - 2 - colour_7.data.size() - 1;  // one sub-block
+  file.resize(first_count + 1 + 10);
+  session.WriteFile("CUT.GIF", file);
+  LoadOverPattern(session, "cut\r");
+  std::vector<std::uint8_t> expected = PictureOf(Pattern);
+  std::fill_n(expected.begin(), 28, 7);
+  EXPECT_EQ(Picture(session), expected);
+  EXPECT_EQ(session.PromptRow(24), "The GIF picture is damaged.");
+}
+
 // A key typed while the picture is drawn stops it after the row being drawn; the palette question follows.
 TEST(GifReader, AKeyStopsTheDrawingAndThePaletteQuestionFollows) {
   EditorSession session;
@@ -256,6 +273,23 @@ TEST(GifReader, AKeyStopsTheDrawingAndThePaletteQuestionFollows) {
   LoadOverPattern(session, "pic\rx");
   EXPECT_EQ(Picture(session), PatternWithSmallPicture(1));
   EXPECT_EQ(session.PromptRow(25), "Gif:PaletteName?");
+}
+
+// A picture taller than the screen: the rows below it draw nothing, yet decoding them is work, not a wait
+// for input. The drawing takes none of the five ticks the pointer rests; the palette question waits them.
+TEST(GifReader, RowsPastTheScreenTakeNoTime) {
+  EditorSession session;
+  std::vector<int> column;
+  for (int y = 0; y < 2000; ++y) column.push_back(y % 16);
+  session.WriteFile("TALL.GIF", GifFile({.width = 1, .height = 2000, .data = LiteralData(4, column)}));
+  StartFromPicture(session, Pattern);
+  session.ClickCell(Tool::Load);
+  session.script().Keys("gtall\r").Move(kIdleX, kIdleY, 5);
+  session.Run();
+  EXPECT_EQ(session.PromptRow(25), "Gif:PaletteName?");
+  const std::vector<std::uint8_t> picture = Picture(session);
+  EXPECT_EQ(picture[199 * 320], 199 % 16);
+  EXPECT_EQ(picture[199 * 320 + 1], Pattern(1, 199));
 }
 
 TEST(GifReader, AFileWithoutColoursLeavesTheColoursInForceAndKeepsThem) {

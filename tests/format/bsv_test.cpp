@@ -95,6 +95,52 @@ TEST(BsvLoad, CopiesTheDataTheHeaderSaysWhenTheBufferHoldsIt) {
   EXPECT_EQ(BsvBytesUsed(*DecodeBsvHeader(header_of_3), 2), 7U);
 }
 
+// A whole file as the converter reads it: the block, or the reason it is refused.
+struct BlockFileCase {
+  const char* what;
+  std::vector<std::uint8_t> file;
+  const char* refusal;  // nullptr: the block is read
+};
+
+TEST(BsvBlockFile, TakesOnlyAWholeBlockBehindTheMarker) {
+  const std::vector<std::uint8_t> three_by_two(kThreeByTwoFile.begin(), kThreeByTwoFile.end());
+  std::vector<std::uint8_t> in_cells = three_by_two;  // a BSAVE of the block's array, whole 4-byte cells
+  in_cells[5] = 12;
+  in_cells.insert(in_cells.end(), {0, 0});
+  std::vector<std::uint8_t> other_marker = three_by_two;
+  other_marker[0] = 0xFE;
+  std::vector<std::uint8_t> short_length = three_by_two;
+  short_length[5] = 9;
+  // clang-format off
+  const BlockFileCase cases[] = {
+      {"the 3 x 2 picture", three_by_two, nullptr},
+      {"a length past the block, as an array in cells is saved", in_cells, nullptr},
+      {"another marker", other_marker, "no BSV file: its first byte is 0xFE, not 0xFD"},
+      {"a length one short of the block", short_length,
+       "its header says 9 data bytes, fewer than its block of 3 x 2 pixels takes (10)"},
+      {"a length of 2: the block's words past it", {0xFD, 0, 0, 0, 0, 2, 0, 0x08, 0, 1, 0, 7},
+       "its header says 2 data bytes, fewer than its block of 1 x 1 pixels takes (5)"},
+      {"six bytes", {0xFD, 0, 0, 0, 0, 5}, "the file is shorter than a BSV header (7 bytes)"},
+      {"one data byte of five", {0xFD, 0, 0, 0, 0, 5, 0, 0x08}, "the file is shorter than its header says"},
+      {"a length past the block buffer", {0xFD, 0, 0, 0, 0, 0x05, 0xFA},
+       "its header says more data than a picture block of 64,004 bytes"},
+      {"a width word of 12", {0xFD, 0, 0, 0, 0, 5, 0, 12, 0, 1, 0, 7},
+       "holds no picture block (a width of 1 to 320 and a height of 1 to 200)"},
+  };
+  // clang-format on
+  for (const BlockFileCase& c : cases) {
+    try {
+      const ImageBlock block = DecodeBsvBlock(c.file);
+      EXPECT_EQ(c.refusal, nullptr) << c.what;
+      EXPECT_EQ(block.width, 3) << c.what;
+      EXPECT_EQ(block.height, 2) << c.what;
+      EXPECT_EQ(block.At(2, 1), 0xFF) << c.what;
+    } catch (const FormatError& error) {
+      EXPECT_EQ(error.reason, c.refusal == nullptr ? "(read)" : c.refusal) << c.what;
+    }
+  }
+}
+
 // Headers a foreign file may carry, in a buffer of `buffer_bytes`.
 struct HeaderCase {
   const char* name;

@@ -97,13 +97,20 @@ TEST(GifFormat, AFileWithoutColourTablesHasNoImageColours) {
   EXPECT_FALSE(layout.ImageColours().has_value());
 }
 
-// The bytes past the end read as 0: the sub-block is filled with them and the missing count ends the data.
-TEST(GifFormat, AFileThatEndsEarlyEndsItsData) {
+// The data holds the bytes the file has, and the missing count (read as 0) ends it. The bytes it lacks
+// still count toward the limit: a sub-block that would reach position 32,000 is refused, held or not.
+TEST(GifFormat, AFileThatEndsEarlyEndsItsDataWhereTheFileEnds) {
   std::vector<std::uint8_t> file = GifFile({.data = Counting(100)});
   file.resize(file.size() - 2 - 50);  // no trailer, no end count, the last 50 data bytes gone
-  std::vector<std::uint8_t> expected = Counting(50);
-  expected.resize(100, 0);
-  EXPECT_EQ(Layout(file).data, expected);
+  EXPECT_EQ(Layout(file).data, Counting(50));
+
+  // The last sub-block's bytes would run from 31,817 to 32,000; the file ends at 31,990.
+  const std::size_t header_bytes = GifFile({}).size() - 2;
+  std::vector<std::uint8_t> cut_before_limit = GifFile({.data = Counting(32000 - header_bytes - 125 + 1)});
+  cut_before_limit.resize(31990);
+  const std::variant<GifLayout, GifRefusal> read = ReadGifLayout(cut_before_limit);
+  ASSERT_TRUE(std::holds_alternative<GifRefusal>(read));
+  EXPECT_EQ(std::get<GifRefusal>(read), GifRefusal::DataPastLimit);
 }
 
 TEST(GifFormat, OnlyGif87aFilesAreRead) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,9 +20,13 @@
 namespace tintor::testing {
 namespace {
 
+using fixtures::CodedData;
 using fixtures::CodeStream;
 using fixtures::GifFile;
+using fixtures::GifRecipe;
 using fixtures::LiteralData;
+using fixtures::OneColourData;
+using fixtures::PixelByPixelData;
 
 constexpr std::int32_t kPaletteUntouched = -5;
 
@@ -180,6 +186,107 @@ TEST_F(GiflibComparison, TheLongestStringsDecodeAsGiflibDecodesThem) {
                                  .min_code_size = 2,
                                  .data = stream.Bytes()}),
                         width, height);
+}
+
+// --- Files cut short ---------------------------------------------------------------------------------
+
+// The image's rows in the order its data gives them.
+std::vector<int> RowsInFileOrder(int height, bool interlaced) {
+  if (!interlaced) {
+    std::vector<int> rows(static_cast<std::size_t>(height));
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
+  }
+  std::vector<int> rows;
+  for (const auto& [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
+    for (int y = start; y < height; y += step) rows.push_back(y);
+  }
+  return rows;
+}
+
+struct CutPicture {
+  const char* what;
+  GifRecipe recipe;
+  CodedData coded;
+};
+
+// The position of the first sub-block's count in the file (the data's sub-blocks lie just before the last
+// two bytes, the end count and the trailer), and how many data bytes a file cut to `length` bytes holds.
+std::size_t FirstCount(const CutPicture& picture, std::size_t whole_length) {
+  const std::size_t data = picture.coded.data.size();
+  return whole_length - 2 - data - (data + 254) / 255;
+}
+
+std::size_t DataBytesHeld(const CutPicture& picture, std::size_t first_count, std::size_t length) {
+  std::size_t held = 0;
+  while (held < picture.coded.data.size() && first_count + 1 + held + held / 255 < length) ++held;
+  return held;
+}
+
+// Every cut from the first sub-block's count to the trailer: the reader places exactly the pixels of the
+// codes the file holds whole, each as the whole file has it, and no pixel more; giflib, which gives up on a
+// sub-block it cannot read whole, places no more of them and none other.
+void ExpectEveryCutPlacesOnlyItsWholeCodes(const CutPicture& picture) {
+  SCOPED_TRACE(picture.what);
+  const std::vector<std::uint8_t> whole = GifFile(picture.recipe);
+  const int width = picture.recipe.width;
+  const int height = picture.recipe.height;
+  const std::vector<std::uint8_t> in_file_order = GiflibPixelsInFileOrder(whole);
+  ASSERT_EQ(in_file_order.size(), static_cast<std::size_t>(width * height)) << "giflib reads the whole file";
+  const std::vector<int> rows = RowsInFileOrder(height, picture.recipe.interlaced);
+
+  const std::size_t first_count = FirstCount(picture, whole.size());
+  for (std::size_t length = first_count; length < whole.size(); ++length) {
+    SCOPED_TRACE("cut to " + std::to_string(length) + " bytes");
+    const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+    const std::size_t held = DataBytesHeld(picture, first_count, length);
+    const int expected = picture.coded.PixelsIn(held);
+
+    const std::variant<GifLayout, GifRefusal> read = ReadGifLayout(cut);
+    ASSERT_TRUE(std::holds_alternative<GifLayout>(read));
+    const GifLayout& layout = std::get<GifLayout>(read);
+    const DecodedArea area = DecodeOnto(layout.data, layout.min_code_size, ShapeOf(layout), width, height);
+    std::vector<std::uint8_t> placed(area.pixels.size(), kUntouched);
+    for (int i = 0; i < expected; ++i) {
+      const std::size_t row = static_cast<std::size_t>(rows[static_cast<std::size_t>(i / width)]);
+      placed[row * static_cast<std::size_t>(width) + static_cast<std::size_t>(i % width)] =
+          in_file_order[static_cast<std::size_t>(i)];
+    }
+    ASSERT_EQ(area.pixels, placed) << expected << " pixels from " << held << " data bytes";
+    EXPECT_EQ(area.outcome,
+              8 * held >= picture.coded.end_code_bits ? LzwOutcome::Ended : LzwOutcome::Damaged);
+
+    const std::vector<std::uint8_t> by_giflib = GiflibPixelsInFileOrder(cut);
+    EXPECT_LE(by_giflib.size(), static_cast<std::size_t>(expected));
+    EXPECT_TRUE(std::equal(by_giflib.begin(), by_giflib.end(), in_file_order.begin()));
+  }
+}
+
+TEST(GifCutShort, AFileCutShortPlacesOnlyTheCodesItHoldsWhole) {
+  std::vector<int> sixteen;
+  for (int i = 0; i < 40 * 30; ++i) sixteen.push_back((i * 7 + i / 40) % 16);
+  const CodedData colour_7 = OneColourData(8, 7, 100 * 100);
+  const CodedData growing = OneColourData(2, 3, 100 * 100);
+  const CodedData literal = PixelByPixelData(4, sixteen);
+  const CutPicture pictures[] = {
+      {"100 x 100 of colour 7, 9-bit codes",
+       {.width = 100, .height = 100, .global_entries = 256, .min_code_size = 8, .data = colour_7.data},
+       colour_7},
+      {"100 x 100 of colour 3, codes growing from 3 to 8 bits",
+       {.width = 100, .height = 100, .global_entries = 4, .min_code_size = 2, .data = growing.data},
+       growing},
+      {"40 x 30 interlaced, pixel by pixel over four sub-blocks",
+       {.width = 40, .height = 30, .interlaced = true, .min_code_size = 4, .data = literal.data},
+       literal},
+  };
+  // Colour 7: a clear code and 9-bit codes of 1, 2, 3 ... pixels; 10 bytes hold 8 codes whole (72 bits),
+  // the ninth lacks its last bit.
+  const std::pair<std::size_t, int> colour_7_held[] = {{0, 0}, {2, 0}, {3, 1}, {10, 28}, {100, 3828}};
+  for (const auto& [bytes, pixels] : colour_7_held) EXPECT_EQ(colour_7.PixelsIn(bytes), pixels) << bytes;
+  // A 5-bit clear code, then codes of one pixel each, 5 bits wide at first: 2 bytes hold two of them.
+  const std::pair<std::size_t, int> literal_held[] = {{1, 0}, {2, 2}};
+  for (const auto& [bytes, pixels] : literal_held) EXPECT_EQ(literal.PixelsIn(bytes), pixels) << bytes;
+  for (const CutPicture& picture : pictures) ExpectEveryCutPlacesOnlyItsWholeCodes(picture);
 }
 
 }  // namespace

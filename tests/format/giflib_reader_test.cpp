@@ -136,7 +136,51 @@ TEST(GiflibReader, RefusesFilesWithoutAPictureOrColours) {
                 "a screen with no picture");
   ExpectRefused(kNoColourTable, "the picture has no colour table", "a picture with no colour table");
   ExpectRefused(GifFile({false, 65535, 65535, 0, Greys(2), {{0, 0, 1, 1, false, {}, {1}, -1}}}),
-                "the picture is too large", "a screen of 65535 x 65535");
+                "the picture is too large: 65535 x 65535 pixels, more than the 33554432 read at once",
+                "a screen of 65535 x 65535");
+}
+
+// A part read alone holds the very pixels it holds in the whole picture, interlaced or not, the frame's
+// own or the background's, and none of a frame that lies outside it is decoded.
+TEST(GiflibReader, APartHoldsThePixelsItHoldsInTheWholePicture) {
+  for (const bool interlaced : {false, true}) {
+    const Bytes file =
+        GifFile({true, 12, 14, 7, Greys(16), {{2, 3, 9, 10, interlaced, {}, Indices(9, 10, 16), -1}}});
+    const Picture whole = DecodeGifWithGiflib(file);
+    for (const PictureRegion& part :
+         {PictureRegion{0, 0, 12, 14}, PictureRegion{1, 2, 4, 5}, PictureRegion{10, 12, 2, 2},
+          PictureRegion{0, 12, 12, 1}, PictureRegion{5, 0, 1, 14}, PictureRegion{0, 0, 2, 3}}) {
+      const Picture read = DecodeGifWithGiflib(file, part);
+      EXPECT_EQ(read.width, part.width);
+      EXPECT_EQ(read.indices, PartOfPicture(whole, part).indices)
+          << interlaced << " " << part.x << "," << part.y;
+      EXPECT_EQ(read.palette, whole.palette);
+    }
+  }
+  // The frame's data cut short: the rows above the cut are all a part of them needs.
+  const Bytes noise =
+      GifFile({false, 320, 200, 0, Greys(256), {{0, 0, 320, 200, false, {}, Indices(320, 200, 256), -1}}});
+  const Bytes cut(noise.begin(), noise.begin() + static_cast<std::ptrdiff_t>(noise.size() / 2));
+  ExpectRefused(cut, "", "the whole of a cut file");
+  EXPECT_EQ(DecodeGifWithGiflib(cut, PictureRegion{0, 0, 320, 10}).indices,
+            PartOfPicture(DecodeGifWithGiflib(noise), {0, 0, 320, 10}).indices);
+  EXPECT_EQ(GifPictureSizeWithGiflib(cut).width, 320);
+  EXPECT_EQ(GifPictureSizeWithGiflib(cut).height, 200);
+}
+
+// A screen far past the limit with a frame in its corner: a part of it is read, the limit is met by what is
+// kept.
+TEST(GiflibReader, ReadsAPartOfAScreenLargerThanTheLimit) {
+  const Bytes file = GifFile({false, 65535, 65535, 0, Greys(2), {{0, 0, 1, 1, false, {}, {1}, -1}}});
+  EXPECT_EQ(DecodeGifWithGiflib(file, PictureRegion{0, 0, 2, 2}).indices,
+            (std::vector<std::uint8_t>{1, 0, 0, 0}));
+  try {
+    DecodeGifWithGiflib(file, PictureRegion{0, 0, 65535, 1000});
+    ADD_FAILURE() << "a part past the limit was read";
+  } catch (const FormatError& error) {
+    EXPECT_EQ(error.reason,
+              "the part kept is too large: 65535 x 1000 pixels, more than the 33554432 read at once");
+  }
 }
 
 }  // namespace

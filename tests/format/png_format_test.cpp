@@ -163,10 +163,67 @@ TEST(PngFile, RefusesBrokenFilesWithLibpngsReason) {
   }
 }
 
-// A header asking for 10,000 x 10,000 pixels is refused before anything that size is made.
-TEST(PngFile, RefusesAPictureLargerThanTheLimit) {
-  Bytes header =
-      PngFile({PNG_COLOR_TYPE_GRAY, 8, 10000, 1, false, std::vector<std::uint16_t>(10000, 0), {}, {}});
+// A part read alone holds the very pixels it holds in the whole picture, of every kind of sample, interlaced
+// or not: corners, a single pixel, a whole row, a whole column.
+TEST(PngFile, APartHoldsThePixelsItHoldsInTheWholePicture) {
+  constexpr int kPartWidth = 13;
+  constexpr int kPartHeight = 11;
+  const PictureRegion parts[] = {{0, 0, kPartWidth, kPartHeight},
+                                 {3, 2, 5, 4},
+                                 {12, 10, 1, 1},
+                                 {0, 10, kPartWidth, 1},
+                                 {7, 0, 1, kPartHeight}};
+  for (const auto& [colour_type, depth] : {std::pair{PNG_COLOR_TYPE_PALETTE, 4},
+                                           {PNG_COLOR_TYPE_GRAY, 16},
+                                           {PNG_COLOR_TYPE_RGB_ALPHA, 8},
+                                           {PNG_COLOR_TYPE_RGB, 16}}) {
+    for (const bool interlaced : {false, true}) {
+      const int channels = colour_type == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                           : colour_type == PNG_COLOR_TYPE_RGB     ? 3
+                                                                   : 1;
+      std::vector<std::uint16_t> samples;
+      for (int i = 0; i < kPartWidth * kPartHeight * channels; ++i)
+        samples.push_back(static_cast<std::uint16_t>((i * 7919) % (1 << depth)));
+      const Bytes file = PngFile({colour_type,
+                                  depth,
+                                  kPartWidth,
+                                  kPartHeight,
+                                  interlaced,
+                                  samples,
+                                  colour_type == PNG_COLOR_TYPE_PALETTE ? Palette(16) : ColourList{},
+                                  {}});
+      const Picture whole = DecodePngFile(file);
+      const std::string what = "type " + std::to_string(colour_type) + " depth " + std::to_string(depth) +
+                               (interlaced ? " interlaced" : "");
+      for (const PictureRegion& part : parts) {
+        const Picture read = DecodePngFile(file, part);
+        const Picture expected = PartOfPicture(whole, part);
+        EXPECT_EQ(read.width, part.width) << what;
+        EXPECT_EQ(read.height, part.height) << what;
+        EXPECT_EQ(read.indices, expected.indices) << what << " part at " << part.x << "," << part.y;
+        EXPECT_EQ(read.colours, expected.colours) << what << " part at " << part.x << "," << part.y;
+        EXPECT_EQ(read.palette, expected.palette) << what;
+      }
+    }
+  }
+  const Bytes file =
+      PngFile({PNG_COLOR_TYPE_GRAY, 8, 4, 3, false, std::vector<std::uint16_t>(12, 9), {}, {}});
+  EXPECT_EQ(PngPictureSize(file).width, 4);
+  EXPECT_EQ(PngPictureSize(file).height, 3);
+  try {
+    DecodePngFile(file, PictureRegion{2, 0, 3, 1});
+    ADD_FAILURE() << "a part past the picture was read";
+  } catch (const FormatError& error) {
+    EXPECT_EQ(error.reason, "the part 3 x 1 pixels from (2, 0) reaches past the picture of 4 x 3 pixels");
+  }
+}
+
+// A header asking for 10,000 x 10,000 pixels, of which the file holds the first row: the whole is refused
+// before anything that size is made, and a part of that row is read, the rows below it never looked for.
+TEST(PngFile, RefusesAPictureLargerThanTheLimitButReadsAPartOfIt) {
+  std::vector<std::uint16_t> row(10000, 0);
+  row[5] = 200;
+  Bytes header = PngFile({PNG_COLOR_TYPE_GRAY, 8, 10000, 1, false, row, {}, {}});
   header[20] = 0x00;  // height 10,000 = 0x2710
   header[21] = 0x00;
   header[22] = 0x27;
@@ -177,8 +234,12 @@ TEST(PngFile, RefusesAPictureLargerThanTheLimit) {
     DecodePngFile(header);
     ADD_FAILURE() << "a picture past the limit was read";
   } catch (const FormatError& error) {
-    EXPECT_EQ(error.reason, "the picture is too large");
+    EXPECT_EQ(error.reason,
+              "the picture is too large: 10000 x 10000 pixels, more than the 33554432 read at once");
   }
+  const Picture part = DecodePngFile(header, PictureRegion{4, 0, 3, 1});
+  EXPECT_EQ(part.indices, (std::vector<std::uint8_t>{0, 200, 0}));
+  EXPECT_THROW(DecodePngFile(header, PictureRegion{0, 0, 10000, 10000}), FormatError);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST_F(PastedPanel, HighlightColoursTheWholeCellBackgroundAndNothingElse) {
 }
 
 TEST_F(PastedPanel, EveryCellHasAnIconOfItsOwn) {
-  std::set<std::vector<std::uint8_t>> pictures;
+  std::vector<std::vector<std::uint8_t>> pictures;
   for (const Cell& cell : kCells) {
     SCOPED_TRACE(cell.tool);
     std::vector<std::uint8_t> picture;
@@ -151,7 +151,8 @@ TEST_F(PastedPanel, EveryCellHasAnIconOfItsOwn) {
       }
     }
     EXPECT_GE(strokes, 10);
-    EXPECT_TRUE(pictures.insert(picture).second) << "the same picture as another cell";
+    EXPECT_EQ(std::count(pictures.begin(), pictures.end(), picture), 0) << "the same picture as another cell";
+    pictures.push_back(std::move(picture));
   }
 }
 

@@ -209,7 +209,7 @@ TEST_F(DosFilesTest, NamesFindExistingFilesWhateverTheirCaseAndNewFilesAreUpperC
   BlockBuffer buffer{};
   files.LoadImageFile("DOG.BSV", buffer);
   EXPECT_EQ(buffer[0], 0x18);
-  EXPECT_EQ(files.Resolve("Dog.Bsv"), dir_ / "dog.bsv");
+  EXPECT_EQ(files.Resolve("Dog.Bsv"), "dog.bsv");
   EXPECT_TRUE(files.Exists("DoG.bSv"));
 
   // Saving under another spelling replaces that file and keeps its name.
@@ -229,8 +229,8 @@ TEST_F(DosFilesTest, TheUpperCaseSpellingWinsWhenSeveralDifferOnlyInCase) {
   WriteHostFile(dir_ / "PAL.PAL", {2});
   WriteHostFile(dir_ / "Pal.pal", {3});
   DosFiles files(dir_);
-  EXPECT_EQ(files.Resolve("pAL.pal"), dir_ / "PAL.PAL");
-  EXPECT_EQ(files.Resolve("Pal.pal"), dir_ / "Pal.pal");  // the exact spelling first
+  EXPECT_EQ(files.Resolve("pAL.pal"), "PAL.PAL");
+  EXPECT_EQ(files.Resolve("Pal.pal"), "Pal.pal");  // the exact spelling first
 }
 
 TEST_F(DosFilesTest, MissingFilesAndPathsHaveTheirNumbers) {
@@ -650,6 +650,40 @@ TEST_F(DosFilesTest, AReadTakesOnlyTheBytesItsFormatUses) {
   EXPECT_EQ(read[32001], 0);
 }
 
+// Saving a palette over a sparse file of 1 GiB keeps what lies past the records, holes and all: the new
+// file takes the disk its data takes, not a gigabyte of zeros, and so the save takes as long as that data.
+TEST_F(DosFilesTest, SavingAPaletteOverALargeSparseFileKeepsItSparse) {
+  constexpr off_t kHuge = off_t{1} << 30;
+  const std::vector<std::pair<off_t, std::string>> islands = {
+      {40000, "past the records"}, {kHuge / 2, "in the middle"}, {kHuge - 6, "at end"}};
+  {
+    std::ofstream(dir_ / "HUGE.PAL", std::ios::binary) << std::string(300, '\x11');
+    ASSERT_EQ(::truncate((dir_ / "HUGE.PAL").c_str(), kHuge), 0);
+    std::fstream file(dir_ / "HUGE.PAL", std::ios::in | std::ios::out | std::ios::binary);
+    for (const auto& [offset, text] : islands)
+      file.seekp(offset).write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  DosFiles files(dir_);
+  files.OpenRecordFile("HUGE.PAL");
+  for (int n = 1; n <= 256; ++n) files.WriteRecordValue(n, n);
+  files.CloseFile();
+
+  struct stat status {};
+  ASSERT_EQ(::stat((dir_ / "HUGE.PAL").c_str(), &status), 0);
+  EXPECT_EQ(status.st_size, kHuge);
+  EXPECT_LT(status.st_blocks * 512, 4 << 20) << "bytes on disk";
+  std::ifstream file(dir_ / "HUGE.PAL", std::ios::binary);
+  const auto bytes_at = [&](off_t offset, std::size_t count) {
+    std::string bytes(count, '?');
+    file.seekg(offset).read(bytes.data(), static_cast<std::streamsize>(count));
+    return bytes;
+  };
+  EXPECT_EQ(bytes_at(128, 8), std::string("\x02\0\0\0\x11\x11\x11\x11", 8));
+  EXPECT_EQ(bytes_at(300, 4), std::string(4, '\0'));
+  for (const auto& [offset, text] : islands) EXPECT_EQ(bytes_at(offset - 1, text.size() + 1), '\0' + text);
+  EXPECT_EQ(bytes_at(kHuge / 4, 4), std::string(4, '\0'));
+}
+
 TEST_F(DosFilesTest, AReadOnlyFileIsRefusedAsDosRefusedIt) {
   WriteHostFile(dir_ / "RO.BSV", kThreeByTwoFile);
   WriteHostFile(dir_ / "RO.MRG", {'o', 'l', 'd'});
@@ -778,6 +812,127 @@ TEST_F(DosFilesTest, ASaveKilledAtAnyStepLeavesTheOldFileAndNothingElse) {
   }
 }
 
+// Files written together (a picture, its statements and its palette) replace their old files together:
+// when anything fails on the way, every old file is as it was and nothing else is left. Each row makes
+// one of the outputs fail, or the writes themselves.
+TEST_F(DosFilesTest, FilesReplacedTogetherAreAllReplacedOrNoneIs) {
+  const Bytes old_bsv = kThreeByTwoFile;
+  const Bytes old_mrg = {'o', 'l', 'd'};
+  const Bytes old_pal(200, 0x11);
+  const Bytes block(10, 7);
+  struct Case {
+    const char* what;
+    std::string palette;
+    std::function<void()> after;
+    int error;
+  };
+  const std::vector<Case> cases = {
+      {"nothing fails", "OUT.PAL", [] {}, 0},
+      {"the palette is read-only", "RO.PAL", [] {}, error::kPathFileAccessError},
+      {"the palette's name is a folder", "DIR.PAL", [] {}, error::kPathFileAccessError},
+      {"the palette's folder is missing", "NODIR\\OUT.PAL", [] {}, error::kPathNotFound},
+      {"the writes fail after the palette", "OUT.PAL", [] { throw BasicError{error::kOutOfMemory}; },
+       error::kOutOfMemory},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : Listing(dir_)) fs::remove_all(dir_ / name);
+    WriteHostFile(dir_ / "OUT.BSV", old_bsv);
+    WriteHostFile(dir_ / "OUT.MRG", old_mrg);
+    for (const char* name : {"OUT.PAL", "RO.PAL"}) WriteHostFile(dir_ / name, old_pal);
+    fs::permissions(dir_ / "RO.PAL", fs::perms(0444));
+    fs::create_directory(dir_ / "DIR.PAL");
+    DosFiles files(dir_);
+    const int error = ErrorOf([&] {
+      files.ReplaceTogether([&] {
+        files.SaveImageFile("OUT.BSV", block, block.size());
+        files.OpenTextFile("OUT.MRG");
+        files.PrintToFile(std::string_view("PSET( 1 , 2 ), 3 "), LineEnd::End);
+        files.CloseFile();
+        files.OpenRecordFile(c.palette);
+        files.WriteRecordValue(1, 0x3F);
+        files.CloseFile();
+        c.after();
+      });
+    });
+    EXPECT_EQ(error, c.error) << c.what;
+    const bool replaced = c.error == 0;
+    EXPECT_EQ(ReadHostFile(dir_ / "OUT.BSV") == old_bsv, !replaced) << c.what;
+    EXPECT_EQ(ReadHostFile(dir_ / "OUT.MRG") == old_mrg, !replaced) << c.what;
+    EXPECT_EQ(ReadHostFile(dir_ / "OUT.PAL") == old_pal, !replaced) << c.what;
+    EXPECT_EQ(ReadHostFile(dir_ / "RO.PAL"), old_pal) << c.what;
+    EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"DIR.PAL", "OUT.BSV", "OUT.MRG", "OUT.PAL", "RO.PAL"}))
+        << c.what;
+    // Outside ReplaceTogether every file takes its place at once again.
+    files.SaveImageFile("OUT.BSV", block, block.size());
+    EXPECT_EQ(ReadHostFile(dir_ / "OUT.BSV").size(), 17U) << c.what;
+  }
+}
+
+TEST_F(DosFilesTest, FilesReplacedTogetherOnAFullDiskLeaveEveryOldFile) {
+  const std::optional<std::string> report = InSmallFileSystem(dir_, "64k", [&] {
+    WriteHostFile(dir_ / "OUT.BSV", kThreeByTwoFile);
+    WriteHostFile(dir_ / "OUT.PAL", Bytes(8000, 0x55));
+    DosFiles files(dir_);
+    const Bytes block(10, 7);
+    const int error = ErrorOf([&] {
+      files.ReplaceTogether([&] {
+        files.SaveImageFile("OUT.BSV", block, block.size());
+        files.WriteFileBytes("OUT.PAL", Bytes(60000, 0x66));
+      });
+    });
+    std::string text = std::to_string(error) + " ";
+    text += ReadHostFile(dir_ / "OUT.BSV") == kThreeByTwoFile ? "intact " : "replaced ";
+    return text + Describe(dir_);
+  });
+  if (!report) GTEST_SKIP() << "no private mounts here";
+  EXPECT_EQ(*report, "61 intact OUT.BSV:17 OUT.PAL:8000 ");
+}
+
+// Killed after the picture is complete and before the palette has taken its place, the program leaves
+// both old files. With unnamed files nothing else is left but what was named for the renames; on the
+// plain path the temporaries have their names from the start, for the next start to remove.
+TEST_F(DosFilesTest, FilesReplacedTogetherKilledOnTheWayLeaveEveryOldFile) {
+  struct KillPoint {
+    const char* step;
+    std::vector<long> system_calls;
+    std::size_t temporaries_left;
+  };
+#ifdef TINTOR_PLAIN_FILE_PARTS
+  const std::vector<KillPoint> points = {
+      {"writing the palette", {SYS_pwritev, SYS_pwritev2}, 2},
+      {"syncing the palette", {SYS_fsync, SYS_fdatasync}, 2},
+      {"renaming the first", testing::RenameCalls(), 2},
+  };
+#else
+  const std::vector<KillPoint> points = {
+      {"writing the palette", {SYS_pwritev, SYS_pwritev2}, 0},
+      {"syncing the palette", {SYS_fsync, SYS_fdatasync}, 0},
+      {"naming them", {SYS_linkat}, 0},
+      {"renaming the first", testing::RenameCalls(), 2},
+  };
+#endif
+  const BlockBuffer picture = PatternedBuffer(5);
+  for (const KillPoint& point : points) {
+    for (const std::string& name : Listing(dir_)) fs::remove(dir_ / name);
+    WriteHostFile(dir_ / "OUT.BSV", kThreeByTwoFile);
+    WriteHostFile(dir_ / "OUT.PAL", Bytes(200, 0x11));
+    const testing::ChildOutcome outcome = testing::InChild([&] {
+      DosFiles files(dir_);
+      files.ReplaceTogether([&] {
+        files.SaveImageFile("OUT.BSV", picture, kBlockBufferBytes);
+        testing::KillAtSystemCalls(point.system_calls);
+        files.WriteFileBytes("OUT.PAL", Bytes(32644, 0x22));
+      });
+      return std::string("not killed");
+    });
+    if (outcome.unsupported) GTEST_SKIP() << "no system call filters here";
+    EXPECT_EQ(outcome.signal, SIGSYS) << point.step << ": " << outcome.report;
+    EXPECT_EQ(ReadHostFile(dir_ / "OUT.BSV"), kThreeByTwoFile) << point.step;
+    EXPECT_EQ(ReadHostFile(dir_ / "OUT.PAL"), Bytes(200, 0x11)) << point.step;
+    EXPECT_EQ(Temporaries(dir_).size(), point.temporaries_left) << point.step;
+  }
+}
+
 TEST_F(DosFilesTest, OnlyTheProgramsOwnStaleTemporariesAreRemoved) {
   struct Entry {
     const char* name;
@@ -824,7 +979,9 @@ TEST_F(DosFilesTest, AScratchFileIsDeletedWhenItCanBeAndNothingIsSaidWhenItCanno
 // A scratch file is held open from its first save, and anything done to it or to its directory behind the
 // program's back must be met as the program would meet it looking the name up afresh: a view switch saves
 // NFULL.BSV, then loads FULL.BSV, then saves it, then loads it again. Each row tells what was done after
-// the first saves, the errors of those four steps, and what FULL.BSV holds at the end.
+// the first saves, the errors of those four steps, and what FULL.BSV holds at the end. A directory renamed
+// or moved (or one above it) is still the program's directory: its files go on being saved and loaded
+// there, so that the picture can still be saved.
 TEST_F(DosFilesTest, AScratchFileChangedBehindTheProgramsBackIsMetAsAnyOtherFile) {
   const bool root = ::geteuid() == 0;  // whom permissions do not stop
   const BlockBuffer first = PatternedBuffer(1);
@@ -839,6 +996,8 @@ TEST_F(DosFilesTest, AScratchFileChangedBehindTheProgramsBackIsMetAsAnyOtherFile
     std::string errors;
     // What the first load finds; nothing when it fails.
     std::optional<BlockBuffer> loaded;
+    // Where the directory is after the change.
+    std::function<fs::path(const fs::path& dir)> now_at = [](const fs::path& dir) { return dir; };
   };
   const std::vector<Change> changes = {
       {"nothing", [](const fs::path&) {}, "0 0 0 0", first},
@@ -878,10 +1037,11 @@ TEST_F(DosFilesTest, AScratchFileChangedBehindTheProgramsBackIsMetAsAnyOtherFile
       {"made unreadable", [](const fs::path& dir) { fs::permissions(dir / "FULL.BSV", fs::perms::none); },
        root ? "0 0 0 0" : "0 75 0 75", root ? std::optional(first) : std::nullopt},
       {"its directory renamed", [](const fs::path& dir) { fs::rename(dir, dir.string() + "-moved"); },
-       "76 76 76 76", std::nullopt},
+       "0 0 0 0", first, [](const fs::path& dir) { return fs::path(dir.string() + "-moved"); }},
       {"a directory above it renamed",
        [](const fs::path& dir) { fs::rename(dir.parent_path(), dir.parent_path().string() + "-moved"); },
-       "76 76 76 76", std::nullopt},
+       "0 0 0 0", first,
+       [](const fs::path& dir) { return fs::path(dir.parent_path().string() + "-moved") / dir.filename(); }},
   };
   for (const Change& change : changes) {
     const fs::path above = dir_ / "above";
@@ -891,6 +1051,7 @@ TEST_F(DosFilesTest, AScratchFileChangedBehindTheProgramsBackIsMetAsAnyOtherFile
     files.SaveImageFile("FULL.BSV", first, kBlockBufferBytes, FileKind::Scratch);
     files.SaveImageFile("NFULL.BSV", first, kBlockBufferBytes, FileKind::Scratch);
     change.done(dir);
+    const fs::path now_at = change.now_at(dir);
     BlockBuffer loaded{};
     BlockBuffer reloaded{};
     std::string errors;
@@ -900,7 +1061,8 @@ TEST_F(DosFilesTest, AScratchFileChangedBehindTheProgramsBackIsMetAsAnyOtherFile
              [&] { files.SaveImageFile("FULL.BSV", second, kBlockBufferBytes, FileKind::Scratch); },
              [&] { files.LoadImageFile("FULL.BSV", reloaded); },
          }) {
-      errors += (errors.empty() ? "" : " ") + std::to_string(ErrorOf(step));
+      if (!errors.empty()) errors += ' ';
+      errors += std::to_string(ErrorOf(step));
     }
     EXPECT_EQ(errors, change.errors) << change.what;
     if (change.loaded) {
@@ -908,17 +1070,165 @@ TEST_F(DosFilesTest, AScratchFileChangedBehindTheProgramsBackIsMetAsAnyOtherFile
     }
     if (change.errors.ends_with(" 0 0")) {
       EXPECT_EQ(reloaded, second) << change.what;
-      EXPECT_EQ(ReadHostFile(dir / "FULL.BSV").size(), 64011U) << change.what;
+      const Bytes saved = ReadHostFile(now_at / "FULL.BSV");
+      EXPECT_TRUE(saved.size() == 64011 && std::equal(second.begin(), second.end(), saved.begin() + 7))
+          << change.what << ": the last save is in the file";
     }
-    if (fs::exists(dir / "AWAY.BSV")) {
-      const Bytes away = ReadHostFile(dir / "AWAY.BSV");
+    if (fs::exists(now_at / "AWAY.BSV")) {
+      const Bytes away = ReadHostFile(now_at / "AWAY.BSV");
       EXPECT_TRUE(away.size() == 64011 && std::equal(first.begin(), first.end(), away.begin() + 7))
           << change.what << ": the file renamed away is not written any more";
     }
     std::error_code ignored;
-    fs::permissions(dir / "FULL.BSV", fs::perms::owner_all, ignored);
+    fs::permissions(now_at / "FULL.BSV", fs::perms::owner_all, ignored);
     for (const fs::path& left : {dir_ / "above-moved", above}) fs::remove_all(left, ignored);
   }
+}
+
+// A scratch file that another program made a link (a symbolic link, or one of several names of a file) is
+// never written through, in place or held open: the program's save gives the name a file of its own and
+// leaves the other file as it was, and what the program loads later is what the name holds, whatever is
+// done to the other file meanwhile. Each row makes FULL.BSV such a link after its first save; then the
+// program saves, the other file is replaced, the program loads and saves again.
+TEST_F(DosFilesTest, AScratchFileMadeALinkIsNeverWrittenThroughNorHeldThroughIt) {
+  const BlockBuffer first = PatternedBuffer(1);
+  const BlockBuffer other = PatternedBuffer(2);
+  const BlockBuffer second = PatternedBuffer(3);
+  const BlockBuffer third = PatternedBuffer(4);
+  const BlockBuffer newest = PatternedBuffer(5);
+  // The picture as the program saves it: its header (segment 9C40) and the whole buffer.
+  const auto file_of = [](const BlockBuffer& picture) {
+    Bytes file = BsvFile(64004, Bytes(picture.begin(), picture.end()));
+    file[1] = 0x40;
+    file[2] = 0x9C;
+    return file;
+  };
+  struct Link {
+    const char* what;
+    // The other file, and what it holds when the link is made.
+    fs::path other;
+    Bytes holds;
+    std::function<void(const fs::path& full)> made;
+  };
+  const fs::path elsewhere = dir_ / "elsewhere";
+  const fs::path dir = dir_ / "work";
+  const std::vector<Link> links = {
+      {"a symbolic link to a picture beside it", dir / "REAL.BSV", file_of(other),
+       [&](const fs::path& full) {
+         WriteHostFile(dir / "REAL.BSV", file_of(other));
+         fs::remove(full);
+         fs::create_symlink("REAL.BSV", full);
+       }},
+      {"a symbolic link to a picture in another folder", elsewhere / "REAL.BSV", file_of(other),
+       [&](const fs::path& full) {
+         WriteHostFile(elsewhere / "REAL.BSV", file_of(other));
+         fs::remove(full);
+         fs::create_symlink(elsewhere / "REAL.BSV", full);
+       }},
+      {"a second name beside it", dir / "OTHER.BSV", file_of(first),
+       [&](const fs::path& full) { fs::create_hard_link(full, dir / "OTHER.BSV"); }},
+      {"a second name in another folder", elsewhere / "OTHER.BSV", file_of(first),
+       [&](const fs::path& full) { fs::create_hard_link(full, elsewhere / "OTHER.BSV"); }},
+      {"one of two names of another picture", dir / "REAL.BSV", file_of(other),
+       [&](const fs::path& full) {
+         WriteHostFile(dir / "REAL.BSV", file_of(other));
+         fs::remove(full);
+         fs::create_hard_link(dir / "REAL.BSV", full);
+       }},
+  };
+  for (const Link& link : links) {
+    fs::create_directories(dir);
+    fs::create_directories(elsewhere);
+    DosFiles files(dir);
+    files.SaveImageFile("FULL.BSV", first, kBlockBufferBytes, FileKind::Scratch);
+    files.SaveImageFile("FULL.BSV", first, kBlockBufferBytes, FileKind::Scratch);
+    link.made(dir / "FULL.BSV");
+
+    files.SaveImageFile("FULL.BSV", second, kBlockBufferBytes, FileKind::Scratch);
+    EXPECT_EQ(ReadHostFile(link.other), link.holds) << link.what << ": the other file is not written";
+    EXPECT_EQ(ReadHostFile(dir / "FULL.BSV"), file_of(second)) << link.what;
+    WriteHostFile(link.other.string() + ".NEW", file_of(newest));
+    fs::rename(link.other.string() + ".NEW", link.other);
+    BlockBuffer loaded{};
+    files.LoadImageFile("FULL.BSV", loaded);
+    EXPECT_EQ(loaded, second) << link.what << ": loaded what the name holds";
+    EXPECT_EQ(ReadHostFile(dir / "FULL.BSV"), file_of(second)) << link.what;
+
+    files.SaveImageFile("FULL.BSV", third, kBlockBufferBytes, FileKind::Scratch);
+    EXPECT_EQ(ReadHostFile(dir / "FULL.BSV"), file_of(third)) << link.what << ": saved under the name";
+    EXPECT_EQ(ReadHostFile(link.other), file_of(newest)) << link.what;
+    struct stat status {};
+    EXPECT_TRUE(::lstat((dir / "FULL.BSV").c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                status.st_nlink == 1)
+        << link.what << ": FULL.BSV is a file of its own";
+    fs::remove_all(dir);
+    fs::remove_all(elsewhere);
+  }
+}
+
+// The working directory renamed while the program runs (here a directory above it) is still where the
+// program works: every file operation goes on there, a typed name leads from it wherever it now is, and
+// a name from a command line (relative to it, or absolute) is used as before.
+TEST_F(DosFilesTest, EveryOperationGoesOnInAMovedDirectory) {
+  const fs::path dir = dir_ / "above" / "work";
+  const fs::path moved = dir_ / "moved" / "work";
+  fs::create_directories(dir / "Art");
+  WriteHostFile(dir / "old.gif", {'G', 'I', 'F'});
+  DosFiles files(dir);
+  DosFiles given(dir, FileNames::AsGiven);
+  fs::rename(dir_ / "above", dir_ / "moved");
+
+  const BlockBuffer picture = PatternedBuffer(4);
+  BlockBuffer loaded{};
+  const std::vector<NamedStep> steps = {
+      {"save a picture", [&] { files.SaveImageFile("PIC.BSV", picture, kBlockBufferBytes); }},
+      {"load it", [&] { files.LoadImageFile("pic.bsv", loaded); }},
+      {"save a scratch file", [&] { files.SaveImageFile("FULL.BSV", picture, 100, FileKind::Scratch); }},
+      {"save a palette",
+       [&] {
+         files.OpenRecordFile("BLUE.PAL");
+         files.WriteRecordValue(1, 0x3F);
+         files.CloseFile();
+       }},
+      {"load it",
+       [&] {
+         files.OpenRecordFile("blue.pal");
+         if (files.ReadRecordValue(1) != 0x3F) throw BasicError{-1};
+         files.CloseFile();
+       }},
+      {"write statements",
+       [&] {
+         files.OpenTextFile("MERGE.TMP");
+         files.PrintToFile(std::string_view("PSET("), LineEnd::End);
+         files.CloseFile();
+       }},
+      {"give them a name", [&] { files.RenameFile("merge.tmp", "TREE.MRG"); }},
+      {"read a picture's bytes",
+       [&] {
+         files.OpenByteFile("OLD.GIF", 32000);
+         if (files.ReadByte() != 'G') throw BasicError{-1};
+         files.CloseFile();
+       }},
+      {"save into a folder named in another case", [&] { files.SaveImageFile("art\\cat.bsv", picture, 10); }},
+      {"save beside the folder", [&] { files.SaveImageFile("..\\OUT.BSV", picture, 10); }},
+      {"delete a file", [&] { files.DeleteFile("PIC.BSV"); }},
+      {"delete a scratch file", [&] { files.DeleteScratchFile("FULL.BSV"); }},
+      {"find a file",
+       [&] {
+         if (!files.Exists("Tree.Mrg")) throw BasicError{-1};
+       }},
+      {"write a path from a command line",
+       [&] {
+         given.WriteFileBytes("Art/given.png", Bytes{1, 2});
+       }},
+      {"read an absolute one", [&] { given.ReadFileBytes((moved / "TREE.MRG").string(), 100); }},
+  };
+  for (const NamedStep& step : steps) EXPECT_EQ(ErrorOf(step.step), 0) << step.what;
+  EXPECT_EQ(loaded, picture);
+  EXPECT_EQ(Listing(moved), (std::vector<std::string>{"Art", "BLUE.PAL", "TREE.MRG", "old.gif"}));
+  EXPECT_EQ(Listing(moved / "Art"), (std::vector<std::string>{"CAT.BSV", "given.png"}));
+  EXPECT_EQ(Listing(moved.parent_path()), (std::vector<std::string>{"OUT.BSV", "work"}));
+  EXPECT_FALSE(fs::exists(dir_ / "above"));
 }
 
 // Holding scratch files open keeps no descriptor of a deleted file, nor any after the end.

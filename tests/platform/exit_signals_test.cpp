@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM end a wait in a system call, so that the request to exit is seen at once.
+// SIGINT, SIGTERM and SIGHUP end a wait in a system call, so that the request to exit is seen at once.
 #include "platform/exit_signals.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +50,7 @@ bool SignalEndsAWaitingRead(int signal_number) {
 TEST(ExitSignals, EndAWaitingSystemCall) {
   EXPECT_TRUE(SignalEndsAWaitingRead(SIGTERM));
   EXPECT_TRUE(SignalEndsAWaitingRead(SIGINT));
+  EXPECT_TRUE(SignalEndsAWaitingRead(SIGHUP));
 }
 
 }  // namespace

@@ -71,17 +71,36 @@ TEST_F(ComposedFrame, ScalesSixBitComponentsToEightBits) {
   for (const auto& [six, eight] : cases) EXPECT_EQ(Scale6To8(static_cast<std::uint8_t>(six)), eight) << six;
 }
 
-TEST_F(ComposedFrame, DrawsTheCrosshairAroundItsHotSpot) {
+TEST_F(ComposedFrame, DrawsTheCrosshairAroundItsHotSpotOutlinedInBlack) {
   // Driver x 200 (odd 201 is the same pixel) is pixel column 100; the hot spot (14, 7) is cell (7, 7).
   for (const int driver_x : {200, 201}) {
     pointer_ = PointerView{true, driver_x, 100, 14, 7, Crosshair()};
     const RgbImage image = Compose();
     const std::vector<std::pair<std::array<int, 2>, Colour>> cases{
         {{100, 100}, kOrange},  // the centre stays transparent: the pixel under the hot spot shows
-        {{100, 93}, kWhite},   {{100, 99}, kWhite},   {{100, 107}, kWhite},  // the vertical stroke
-        {{93, 100}, kWhite},   {{107, 100}, kWhite},                         // the horizontal stroke
-        {{100, 108}, kOrange}, {{108, 100}, kOrange},                        // row and column 15
-        {{99, 99}, kOrange},   {{100, 92}, kOrange},  {{92, 100}, kOrange},  // outside
+        {{100, 93}, kWhite},
+        {{100, 99}, kWhite},
+        {{100, 107}, kWhite},  // the vertical stroke
+        {{93, 100}, kWhite},
+        {{107, 100}, kWhite},  // the horizontal stroke
+        // The outline: beside the strokes, past their ends (in row and column 15, and outside the cell),
+        // and in the corners around the open centre.
+        {{99, 95}, kBlack},
+        {{101, 95}, kBlack},
+        {{95, 99}, kBlack},
+        {{95, 101}, kBlack},
+        {{100, 92}, kBlack},
+        {{92, 100}, kBlack},
+        {{100, 108}, kBlack},
+        {{108, 100}, kBlack},
+        {{99, 99}, kBlack},
+        {{101, 101}, kBlack},
+        {{92, 101}, kBlack},
+        // Two pixels from the strokes, the picture.
+        {{98, 95}, kOrange},
+        {{102, 104}, kOrange},
+        {{100, 91}, kOrange},
+        {{109, 100}, kOrange},
     };
     for (const auto& [point, colour] : cases) {
       EXPECT_EQ(At(image, point[0], point[1]), colour) << point[0] << "," << point[1] << " x " << driver_x;
@@ -97,10 +116,12 @@ TEST_F(ComposedFrame, CombinesTheMasksOnThePicture) {
   pointer_ = PointerView{true, 20, 30, 0, 0, shape};
   const RgbImage image = Compose();
   EXPECT_EQ(At(image, 10, 30), (Colour{0, 125, 255})) << "screen 1, pointer 1: inverted";
-  EXPECT_EQ(At(image, 11, 30), kOrange) << "screen 1, pointer 0: the picture";
+  EXPECT_EQ(At(image, 11, 30), kBlack) << "screen 1, pointer 0 beside the pointer's pixel: its outline";
+  EXPECT_EQ(At(image, 15, 30), kOrange) << "screen 1, pointer 0: the picture";
   EXPECT_EQ(At(image, 12, 30), kWhite) << "screen 0, pointer 1: the pointer";
   EXPECT_EQ(At(image, 13, 30), kBlack) << "screen 0, pointer 0: black";
   EXPECT_EQ(At(image, 10, 31), kOrange);
+  EXPECT_EQ(At(image, 12, 31), kBlack) << "below the pointer's pixel";
 }
 
 TEST_F(ComposedFrame, CutsThePointerAtTheScreenEdges) {

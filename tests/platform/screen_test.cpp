@@ -600,7 +600,7 @@ void ShowPicture(Screen& screen, const std::vector<std::uint8_t>& picture, const
                     std::span(picture).subspan(static_cast<std::size_t>(y * kScreenWidth), kScreenWidth));
   }
   screen.BeginFrame();
-  screen.DrawnSinceInputCall();
+  screen.BusySinceInputCall();
   screen.SetClip(clip.x1, clip.y1, clip.x2, clip.y2);
 }
 
@@ -643,7 +643,7 @@ TEST(FloodFill, AgreesWithTheSimpleFillOnRandomPictures) {
           std::equal(fast.ShownPixels().begin(), fast.ShownPixels().end(), simple.ShownPixels().begin()))
           << what;
       ASSERT_EQ(fast.ChangedSinceFrameStart(), simple.ChangedSinceFrameStart()) << what;
-      ASSERT_EQ(fast.DrawnSinceInputCall(), simple.DrawnSinceInputCall()) << what;
+      ASSERT_EQ(fast.BusySinceInputCall(), simple.BusySinceInputCall()) << what;
     }
   }
 }
@@ -732,9 +732,10 @@ TEST_F(ScreenTest, DrawnFiguresShowWhatWasDrawnLast) {
   EXPECT_EQ(screen.ShownPixels()[30 * kScreenWidth + 30], 0);
 }
 
-// What each input call asks: did the program draw anything since the previous call? Only what is left
-// changed counts; the same pixels or colours written again, or drawn and put back, are no drawing.
-TEST_F(ScreenTest, DrawnSinceInputCallCountsOnlyWhatIsLeftChanged) {
+// What each input call asks: was the program busy since the previous call? What is left changed counts,
+// and work reported that draws nothing; the same pixels or colours written again, or drawn and put back,
+// are no drawing.
+TEST_F(ScreenTest, BusySinceInputCallCountsWhatIsLeftChangedAndWorkReported) {
   BlockBuffer canvas{};
   screen.CaptureBlock(51, 1, 318, 134, canvas);
   const std::vector<std::pair<const char*, std::function<void()>>> cases{
@@ -753,21 +754,22 @@ TEST_F(ScreenTest, DrawnSinceInputCallCountsOnlyWhatIsLeftChanged) {
        }},
       {"a palette entry set to its colour", [&] { screen.SetPaletteEntry(4, PackPalette(0, 0, 0)); }},
   };
-  EXPECT_TRUE(screen.DrawnSinceInputCall()) << "entering the graphics screen";
+  EXPECT_TRUE(screen.BusySinceInputCall()) << "entering the graphics screen";
   for (const auto& [what, draw] : cases) {
     draw();
-    EXPECT_FALSE(screen.DrawnSinceInputCall()) << what;
+    EXPECT_FALSE(screen.BusySinceInputCall()) << what;
   }
   const std::vector<std::pair<const char*, std::function<void()>>> drawing{
       {"one pixel of the bottom row", [&] { screen.PlotPixel(319, 199, 3); }},
       {"a block pasted", [&] { screen.PasteBlock(100, 100, SolidBlock(2, 2, 7), PutAction::Pset); }},
       {"a palette entry", [&] { screen.SetPaletteEntry(4, PackPalette(1, 0, 0)); }},
       {"leaving the graphics screen", [&] { screen.LeaveGraphicsScreen(); }},
+      {"work that draws nothing", [&] { screen.ReportWork(); }},
   };
   for (const auto& [what, draw] : drawing) {
     draw();
-    EXPECT_TRUE(screen.DrawnSinceInputCall()) << what;
-    EXPECT_FALSE(screen.DrawnSinceInputCall()) << what << ", asked again";
+    EXPECT_TRUE(screen.BusySinceInputCall()) << what;
+    EXPECT_FALSE(screen.BusySinceInputCall()) << what << ", asked again";
   }
 }
 

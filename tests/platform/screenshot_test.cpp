@@ -169,6 +169,16 @@ TEST_F(Screenshot, SaysSoWhenNoNameIsFreeOrTheFileCannotBeWritten) {
                        dir_ / "no such directory"));
 }
 
+// The working folder renamed while the program runs: the shot goes on into it.
+TEST_F(Screenshot, GoesIntoTheWorkingFolderWhereverItWasMoved) {
+  fs::create_directory(dir_ / "work");
+  Screenshots shots(dir_ / "work");
+  fs::rename(dir_ / "work", dir_ / "moved");
+  shots.Take(screen_, 0.0);
+  EXPECT_TRUE(fs::exists(dir_ / "moved" / "TINTOR00.PNG"));
+  EXPECT_EQ(Listing(), std::vector<std::string>{"moved"});
+}
+
 TEST_F(Screenshot, TakesNothingOfTheTextScreen) {
   screen_.LeaveGraphicsScreen();
   Play(SessionBuilder().Mouse(0, 0, 0).Screenshot().Mouse(0, 0, 0));

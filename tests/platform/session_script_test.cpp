@@ -1,8 +1,11 @@
 #include "platform/headless/session_script.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <fstream>
@@ -13,8 +16,10 @@
 
 #include "platform/basic_error.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/session_files.h"
 #include "platform/screen.h"
 #include "platform/text_area.h"
+#include "tests/support/child_process.h"
 
 namespace tintor {
 namespace {
@@ -123,13 +128,84 @@ TEST(SessionScriptParser, QuotesAtMostAScreenfulOfAWord) {
   EXPECT_NE(ParseError("mouse 12x 0 0\n").find("12x"), std::string::npos);
 }
 
-TEST(SessionScriptFile, ADirectoryIsNotAScript) {
-  const std::filesystem::path directory = std::filesystem::temp_directory_path();
+// What LoadSessionScript says of the file, or "read" when it reads it as a script. Run in a child that
+// ends after a few seconds (and may map little memory), so that a read that waits or never ends fails the
+// test instead of holding it.
+std::string LoadMessage(const std::filesystem::path& path) {
+  const testing::ChildOutcome outcome = testing::InChild([&path] {
+    ::alarm(10);
+    if (!testing::kAddressSanitizer) testing::LimitAddressSpace(std::size_t{1} << 30);
+    try {
+      LoadSessionScript(path);
+      return std::string("read");
+    } catch (const std::invalid_argument& error) {
+      return std::string(error.what());
+    }
+  });
+  if (outcome.signal != 0) return "ended by signal " + std::to_string(outcome.signal);
+  return outcome.report;
+}
+
+// A scratch directory of its own for the files a test makes.
+class ScriptFiles : public ::testing::Test {
+ protected:
+  ScriptFiles() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tintor-script-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+    dir_ = pattern;
+  }
+  ~ScriptFiles() override { std::filesystem::remove_all(dir_); }
+
+  // A file of `size` bytes that takes no room on the disk: all of it a hole, which reads as zeros.
+  std::filesystem::path SparseFile(const char* name, std::uintmax_t size) const {
+    const std::filesystem::path path = dir_ / name;
+    std::ofstream{path};
+    std::filesystem::resize_file(path, size);
+    return path;
+  }
+
+  std::filesystem::path dir_;
+};
+
+// Only a regular file of at most 64 MiB is read; nothing else waits or fills the memory.
+TEST_F(ScriptFiles, WhatIsNotARegularFileOfAtMost64MiBIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir_ / "scripts");
+  struct Case {
+    const char* what;
+    std::filesystem::path path;
+    const char* message;  // after the file's name
+  };
+  const Case cases[] = {
+      {"a directory", dir_ / "scripts", " is a directory, not a file"},
+      {"a FIFO no one writes to", dir_ / "fifo", " is not a regular file"},
+      {"an endless device", "/dev/zero", " is not a regular file"},
+      {"a missing file", dir_ / "missing.txt", " cannot be read: No such file or directory"},
+      {"64 MiB and a byte", SparseFile("over.txt", kSessionScriptLimitBytes + 1), " is larger than 64 MiB"},
+      {"2 GiB", SparseFile("huge.txt", std::uintmax_t{2} << 30), " is larger than 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LoadMessage(c.path).substr(0, 200), "the session script " + c.path.string() + c.message)
+        << c.what;
+  }
+  // Read whole: its zeros are one long line, which is no command.
+  const std::string at_limit = LoadMessage(SparseFile("limit.txt", kSessionScriptLimitBytes));
+  EXPECT_NE(at_limit.find("line 1: unknown command"), std::string::npos) << at_limit.substr(0, 100);
+  std::ofstream(dir_ / "good.txt") << "keys a\nmouse 0 0 0\n";
+  EXPECT_EQ(LoadMessage(dir_ / "good.txt"), "read");
+}
+
+// A file may hold more than its size says (procfs reports 0 for its files): it is read on to its end, and
+// refused once it passes the limit.
+TEST(SessionScriptFileText, AFileLargerThanItsSizeIsReadOnToTheLimit) {
+  const std::string maps = ReadSessionScriptFile("/proc/self/maps", std::size_t{1} << 20);
+  EXPECT_GT(maps.size(), 200U);
+  EXPECT_EQ(maps.back(), '\n');
   try {
-    LoadSessionScript(directory);
-    ADD_FAILURE() << "a directory was read as an empty script";
+    ReadSessionScriptFile("/proc/self/maps", 100);
+    ADD_FAILURE() << "read past the limit";
   } catch (const std::invalid_argument& error) {
-    EXPECT_NE(std::string(error.what()).find("is a directory"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("is larger than 100 bytes"), std::string::npos) << error.what();
   }
 }
 
@@ -393,6 +469,49 @@ TEST_F(HeadlessFiles, ShotShowsWhatTheLastTickDrewWithThePointer) {
   EXPECT_EQ(ShotPixel(dir_ / "a.png", 10, 10, width, height), (std::array<int, 3>{255, 255, 255}));
   EXPECT_EQ(ShotPixel(dir_ / "b.png", 100, 50, width, height), (std::array<int, 3>{0, 0, 0}))
       << "a tick later the flash is gone";
+}
+
+// An output step that cannot be carried out ends the session as a quit line does, so that the exit
+// sequence runs; the failure is thrown once that has left the graphics screen, and the script goes no
+// further.
+TEST_F(HeadlessFiles, AnOutputStepThatCannotBeCarriedOutEndsTheSessionAndTellsWhy) {
+  ASSERT_EQ(::mkfifo((dir_ / "PIPE").c_str(), 0644), 0);
+  // A reader holds the FIFO open, so that a program that wrote to it would not wait.
+  const int reader = ::open((dir_ / "PIPE").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  struct Case {
+    const char* what;
+    SessionBuilder session;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a dump to a FIFO", SessionBuilder().Mouse(0, 0, 0).Dump("PIPE").Dump("AFTER.BSV").Mouse(0, 0, 0),
+       "PIPE is a FIFO"},
+      {"text into a missing directory", SessionBuilder().Mouse(0, 0, 0).Text("gone/ROWS.TXT").Mouse(0, 0, 0),
+       "gone/ROWS.TXT cannot be written: No such file or directory"},
+      {"a shot over a directory", SessionBuilder().Mouse(0, 0, 0).Shot(".").Mouse(0, 0, 0),
+       "cannot be written: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    screen_.EnterGraphicsScreen();
+    HeadlessBackend backend = Start(c.session);
+    backend.ReadMouse();
+    EXPECT_THROW(backend.ReadMouse(), ExitRequested) << c.what;
+    EXPECT_THROW(backend.ReadKey(), ExitRequested) << c.what;
+    EXPECT_NE(backend.OutputFailure().find(c.message), std::string::npos) << backend.OutputFailure();
+    screen_.LeaveGraphicsScreen();
+  }
+  std::array<char, 16> got{};
+  EXPECT_LE(::read(reader, got.data(), got.size()), 0) << "nothing written to the FIFO";
+  ::close(reader);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "AFTER.BSV")) << "the steps after it are not carried out";
+}
+
+// At the welcome, on the text screen, nothing has been written yet: the failure ends the session at once.
+TEST_F(HeadlessFiles, AnOutputStepThatFailsBeforeTheGraphicsScreenIsToldAtOnce) {
+  screen_.LeaveGraphicsScreen();
+  HeadlessBackend backend = Start(SessionBuilder().Dump("gone/SCREEN.BSV").Mouse(0, 0, 0));
+  EXPECT_THROW(backend.ReadKey(), std::runtime_error);
 }
 
 TEST_F(HeadlessFiles, WritingNeedsAnAttachedDisplay) {

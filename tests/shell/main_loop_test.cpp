@@ -200,32 +200,5 @@ TEST(MainLoop, QuitRunsTheExitSequence) {
   EXPECT_FALSE(session.FileExists("FULL.BSV"));
 }
 
-TEST(MainLoop, ExitLeavesEvenAReadOnlyDirectory) {
-  EditorSession session;
-  // The directory takes nothing, so the message is kept beside the test's own files.
-  const std::filesystem::path message =
-      session.dir().parent_path() / (session.dir().filename().string() + ".txt");
-  session.Rest(3);  // the start-up cannot write FULL.BSV: error 75
-  session.script().Text(message.string());
-  session.script().Click(160, 100);  // the click that ends the message
-  session.ClickCell(Tool::Exit);
-  session.Rest(3);
-  const ChildOutcome outcome = InChild([&] {
-    MountPrivateDisk(session.dir(), "1m");
-    for (const char* name : {"DEFAULT.PAL", "TOOLS.ICO"})
-      std::filesystem::copy_file(std::filesystem::path(TINTOR_DATA_DIR) / name, session.dir() / name);
-    MakeDiskReadOnly(session.dir());
-    session.Run();
-    return std::string(session.Ended() ? "left" : "still running");
-  });
-  if (outcome.unsupported) GTEST_SKIP() << "no private mounts here";
-  std::ifstream text(message);
-  std::string row;
-  std::getline(text, row);  // the screen was cleared just before: the message is on the first row
-  std::filesystem::remove(message);
-  EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1), "Error Number 75 - Command Cancelled.");
-  EXPECT_EQ(outcome.report, "left");
-}
-
 }  // namespace
 }  // namespace tintor::testing

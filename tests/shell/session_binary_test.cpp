@@ -1,7 +1,12 @@
 // The program itself, run with a session script named by TINTOR_SESSION and no display.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -163,18 +168,20 @@ TEST_F(BinarySession, ADirectoryAsTheScriptIsAnError) {
 }
 
 // A FIFO under a name the editor reads, at start-up or when the user loads it: an ordinary open waits for
-// a writer that never comes. The editor refuses it (75) at once, and the session goes on to its exit.
+// a writer that never comes. The editor refuses it (75) at once and says so; the session goes on to its
+// exit.
 TEST_F(BinarySession, AFifoUnderANameItReadsIsRefusedAndNothingWaits) {
   struct Case {
     const char* fifo;
     const char* keys;  // typed after the welcome key: the Load command's answers
     const char* message;
+    int status;
   };
   const Case cases[] = {
-      {"DEFAULT.PAL", "", "Error Number 75 - Command Cancelled."},
-      {"TOOLS.ICO", "", "Error Number 75 - Command Cancelled."},
-      {"X.PAL", "px\\r", "Error Number 75 - Command Cancelled."},
-      {"X.BSV", "bx\\rnn", "Error Number 75 - Command Cancelled."},
+      {"DEFAULT.PAL", "", "DEFAULT.PAL can't be read (error 75).", 0},
+      {"TOOLS.ICO", "", "TOOLS.ICO can't be used (error 75).", 0},
+      {"X.PAL", "px\\r", "Error Number 75 - Command Cancelled.", 0},
+      {"X.BSV", "bx\\rnn", "Error Number 75 - Command Cancelled.", 0},
   };
   for (const Case& c : cases) {
     fs::remove(dir_ / c.fifo);
@@ -190,7 +197,10 @@ TEST_F(BinarySession, AFifoUnderANameItReadsIsRefusedAndNothingWaits) {
                              "mouse 320 100 0 2\n"
                              "mouse 18 9 1\n"  // Exit
                              "mouse 18 9 0 2\n";
-    EXPECT_EQ(Run(script), 0) << c.fifo;
+    EXPECT_EQ(Run(script), c.status) << c.fifo;
+    if (c.status != 0) {
+      EXPECT_NE(Output().find(std::string("tintor: ") + c.message), std::string::npos) << Output();
+    }
     std::ifstream text(dir_ / "PROMPT.TXT");
     const std::string shown{std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>()};
     EXPECT_NE(shown.find(c.message), std::string::npos) << c.fifo << ":\n" << shown;
@@ -200,6 +210,97 @@ TEST_F(BinarySession, AFifoUnderANameItReadsIsRefusedAndNothingWaits) {
       if (!fs::exists(dir_ / name)) fs::copy_file(fs::path(TINTOR_DATA_DIR) / name, dir_ / name);
     }
   }
+}
+
+// The scratch files the exit sequence deletes: none is left once the program ended in order.
+std::vector<std::string> ScratchFilesLeft(const fs::path& dir) {
+  std::vector<std::string> left;
+  for (const char* name : {"FULL.BSV", "NFULL.BSV", "NOTFULL.BSV", "MERGE.TMP"}) {
+    if (fs::exists(dir / name)) left.push_back(name);
+  }
+  return left;
+}
+
+// The script is refused before the program starts, whatever it is: a FIFO no one writes to would wait
+// forever, a file past 64 MiB would be read and held whole.
+TEST_F(BinarySession, AScriptThatIsNotARegularFileOrTooLargeIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo((dir_ / "script.fifo").c_str(), 0644), 0);
+  const fs::path large = dir_ / "large.txt";
+  std::ofstream{large};
+  fs::resize_file(large, (std::uintmax_t{64} << 20) + 1);
+  const std::pair<fs::path, const char*> cases[] = {
+      {dir_ / "script.fifo", " is not a regular file"},
+      {large, " is larger than 64 MiB"},
+  };
+  for (const auto& [script, message] : cases) {
+    EXPECT_EQ(Run(script), 1) << script;
+    EXPECT_NE(Output().find(script.string() + message), std::string::npos) << Output();
+    EXPECT_FALSE(fs::exists(dir_ / "FULL.BSV")) << script << ": no session ran";
+  }
+}
+
+// The editor is running, its scratch files written, when the script asks for a dump to a FIFO: opening it
+// would wait for a reader. The step is refused, the program ends through its exit sequence, and then says
+// why and fails.
+TEST_F(BinarySession, AnOutputStepToAFifoEndsTheProgramInOrderAndFails) {
+  ASSERT_EQ(::mkfifo((dir_ / "PIPE").c_str(), 0644), 0);
+  const fs::path script = dir_ / "fifo.txt";
+  std::ofstream(script) << "keys \\s\n"
+                           "mouse 320 100 0 2\n"
+                           "dump PIPE\n"
+                           "dump AFTER.BSV\n"
+                           "mouse 320 100 0 2\n";
+  EXPECT_EQ(Run(script), 1);
+  EXPECT_NE(Output().find("PIPE is a FIFO"), std::string::npos) << Output();
+  EXPECT_EQ(ScratchFilesLeft(dir_), std::vector<std::string>{}) << "the exit sequence ran";
+  EXPECT_FALSE(fs::exists(dir_ / "AFTER.BSV")) << "the script went no further";
+}
+
+// A terminal whose output is stopped (Ctrl+S) takes no bytes: a dump to it waits. SIGTERM then ends the
+// program through its exit sequence, as it does at any other time.
+TEST_F(BinarySession, SigtermWhileAnOutputStepWaitsEndsTheProgramInOrder) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) GTEST_SKIP() << "no terminals";
+  const std::string side = ::ptsname(terminal);
+  const int stopped = ::open(side.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(stopped, 0);
+  ASSERT_EQ(::tcflow(stopped, TCOOFF), 0);
+  const fs::path script = dir_ / "terminal.txt";
+  std::ofstream(script) << "keys \\s\n"
+                           "mouse 320 100 0 2\n"
+                           "dump "
+                        << side
+                        << "\n"
+                           "mouse 320 100 0 2\n";
+
+  const pid_t program = ::fork();
+  if (program == 0) {
+    const int output = ::open((dir_ / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(output, STDOUT_FILENO);
+    ::dup2(output, STDERR_FILENO);
+    if (::chdir(dir_.c_str()) != 0 || ::setenv("TINTOR_SESSION", script.c_str(), 1) != 0) ::_exit(70);
+    ::execl(TINTOR_BINARY, TINTOR_BINARY, static_cast<char*>(nullptr));
+    ::_exit(71);
+  }
+  ASSERT_GT(program, 0);
+  // Started (its scratch files are there), then a while for the dump to begin and wait.
+  for (int i = 0; i < 600 && !fs::exists(dir_ / "FULL.BSV"); ++i) ::usleep(50'000);
+  ::usleep(300'000);
+  int status = 0;
+  EXPECT_EQ(::waitpid(program, &status, WNOHANG), 0) << "the dump waits";
+  ::kill(program, SIGTERM);
+  int waited = 0;
+  for (int i = 0; i < 200 && (waited = ::waitpid(program, &status, WNOHANG)) == 0; ++i) ::usleep(50'000);
+  if (waited == 0) {
+    ::kill(program, SIGKILL);
+    ::waitpid(program, &status, 0);
+    ADD_FAILURE() << "SIGTERM did not end the program";
+  }
+  ::close(stopped);
+  ::close(terminal);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by its own exit, not by the signal";
+  EXPECT_EQ(Output().find("cannot be written"), std::string::npos) << Output();
+  EXPECT_EQ(ScratchFilesLeft(dir_), std::vector<std::string>{}) << "the exit sequence ran";
 }
 
 }  // namespace

@@ -63,8 +63,9 @@ class ConverterRun {
   ConverterResult Run(const std::vector<std::string>& arguments,
                       const std::string& binary = TINTOR_CONVERT_BINARY) {
     std::string command = "cd " + Quoted(dir_.string()) + " && " + Quoted(binary);
-    for (const std::string& argument : arguments) command += " " + Quoted(argument);
-    command += " >" + Quoted((dir_ / ".out").string()) + " 2>" + Quoted((dir_ / ".err").string());
+    for (const std::string& argument : arguments) command.append(" ").append(Quoted(argument));
+    command.append(" >").append(Quoted((dir_ / ".out").string()));
+    command.append(" 2>").append(Quoted((dir_ / ".err").string()));
     const int wait_status = std::system(command.c_str());
     ConverterResult result;
     result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;

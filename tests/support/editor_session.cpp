@@ -10,6 +10,7 @@
 #include "platform/basic_error.h"
 #include "platform/headless/headless_backend.h"
 #include "shell/dispatcher.h"
+#include "shell/startup.h"
 
 namespace tintor::testing {
 
@@ -79,6 +80,9 @@ void EditorSession::Run() {
     RunTintor(program_->editor());
     ended_ = true;
   } catch (const SessionEnded&) {
+  } catch (const StartUpFailed& failure) {
+    ended_ = true;
+    start_up_failure_ = failure.what();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ class EditorSession {
   // Plays the script. Returns normally when the script ran out or the program ended.
   void Run();
   bool Ended() const { return ended_; }  // the program finished (exit sequence), not just the script
+  // Why the editor could not start, when it could not (it then ended too).
+  const std::optional<std::string>& StartUpFailure() const { return start_up_failure_; }
 
   Editor& editor() { return program_->editor(); }
   Screen& screen() { return program_->services().screen; }
@@ -59,6 +62,7 @@ class EditorSession {
   SessionBuilder script_;
   std::unique_ptr<Program> program_;
   bool ended_ = false;
+  std::optional<std::string> start_up_failure_;
   int unbalanced_polls_ = 0;
   int main_loop_polls_ = 0;
 };

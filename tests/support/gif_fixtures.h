@@ -44,6 +44,8 @@ class CodeStream {
     return *this;
   }
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  // The bits written so far: the last code written ends in byte (BitCount() - 1) / 8.
+  std::size_t BitCount() const { return bit_count_; }
 
  private:
   void Restart() {
@@ -76,6 +78,68 @@ inline std::vector<std::uint8_t> LiteralData(int min_code_size, const std::vecto
     stream.Code(pixels[i]);
   }
   return stream.End().Bytes();
+}
+
+// LZW data, and for each code the bit it ends at and the pixels the picture has once it is decoded.
+struct CodedData {
+  struct CodeEnd {
+    std::size_t bits = 0;
+    int pixels = 0;
+  };
+  std::vector<std::uint8_t> data;
+  std::vector<CodeEnd> code_ends;
+  std::size_t end_code_bits = 0;  // where the end code ends
+
+  // The pixels of the codes that lie wholly in the first `bytes` bytes of the data.
+  int PixelsIn(std::size_t bytes) const {
+    int pixels = 0;
+    for (const CodeEnd& end : code_ends) {
+      if (end.bits <= 8 * bytes) pixels = end.pixels;
+    }
+    return pixels;
+  }
+};
+
+// One colour: after its first pixel each code is the next free one, the string one pixel longer than the
+// one before it (7, 77, 777, ...), and a string defined earlier makes up the count.
+inline CodedData OneColourData(int min_code_size, int colour, int count) {
+  CodeStream stream(min_code_size);
+  CodedData picture;
+  int decoded = 0;
+  const auto code = [&](int c, int pixels) {
+    stream.Code(c);
+    picture.code_ends.push_back({stream.BitCount(), decoded += pixels});
+  };
+  stream.Clear();
+  code(colour, 1);
+  // Code C + n is the string of n pixels (n >= 2).
+  const int clear_code = stream.ClearCode();
+  int length = 2;
+  for (int left = count - 1; left > 0; ++length) {
+    const int n = std::min(length, left);
+    code(n == 1 ? colour : n == length ? stream.NextCode() : clear_code + n, n);
+    left -= n;
+  }
+  stream.End();
+  picture.end_code_bits = stream.BitCount();
+  picture.data = stream.Bytes();
+  return picture;
+}
+
+// Pixels alone, with a clear code every 250.
+inline CodedData PixelByPixelData(int min_code_size, const std::vector<int>& pixels) {
+  CodeStream stream(min_code_size);
+  CodedData picture;
+  stream.Clear();
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if (i > 0 && i % 250 == 0) stream.Clear();
+    stream.Code(pixels[i]);
+    picture.code_ends.push_back({stream.BitCount(), static_cast<int>(i + 1)});
+  }
+  stream.End();
+  picture.end_code_bits = stream.BitCount();
+  picture.data = stream.Bytes();
+  return picture;
 }
 
 // The colours of the tables the tests' files carry, 8-bit levels.

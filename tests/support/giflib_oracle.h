@@ -70,4 +70,32 @@ inline std::optional<GiflibImage> DecodeWithGiflib(std::span<const std::uint8_t>
   return image;
 }
 
+// The pixels of the first image as far as giflib decodes them, in the order the file holds them (the
+// interlace passes not undone): all of them for a whole file, where it gives up for one cut short. giflib
+// is asked for one pixel at a time, so that a row it leaves unfinished still counts as far as it came.
+inline std::vector<std::uint8_t> GiflibPixelsInFileOrder(std::span<const std::uint8_t> file) {
+  GiflibMemory memory{file};
+  int error = 0;
+  const GiflibFile gif(DGifOpen(&memory, ReadGiflibMemory, &error));
+  std::vector<std::uint8_t> pixels;
+  if (!gif) return pixels;
+  GifRecordType type = UNDEFINED_RECORD_TYPE;
+  while (DGifGetRecordType(gif.get(), &type) == GIF_OK && type == EXTENSION_RECORD_TYPE) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif.get(), &code, &block) != GIF_OK) return pixels;
+    while (block != nullptr) {
+      if (DGifGetExtensionNext(gif.get(), &block) != GIF_OK) return pixels;
+    }
+  }
+  if (type != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif.get()) != GIF_OK) return pixels;
+  const long total = static_cast<long>(gif->Image.Width) * gif->Image.Height;
+  for (long i = 0; i < total; ++i) {
+    GifPixelType pixel = 0;
+    if (DGifGetLine(gif.get(), &pixel, 1) != GIF_OK) break;
+    pixels.push_back(pixel);
+  }
+  return pixels;
+}
+
 }  // namespace tintor::testing

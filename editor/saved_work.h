@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "editor/editor.h"
+
+namespace tintor {
+
+// The whole 320 x 200 picture, row by row, wherever it lives now: on the screen in the full view; in
+// FULL.BSV, with the canvas's part on the screen, in the windowed view. Nothing when FULL.BSV holds no whole
+// picture. Neither the screen nor the BlockBuffer is touched; a file error is thrown as any other.
+std::optional<std::vector<std::uint8_t>> WholePicture(Editor& editor);
+
+// The work as the user has it on disk, which a program ended from outside compares the work with: the
+// picture as it stands now (at start-up, after a Save of a BSV or MRG file, after a load of a whole
+// picture), and the colours in force (at start-up, after a palette was saved or loaded). A picture that
+// cannot be read now counts as not on disk, so that it is kept at an exit rather than lost.
+void NotePictureOnDisk(Editor& editor);
+void NotePaletteOnDisk(Editor& editor);
+// Whether the picture (as WholePicture gives it) or the colours differ from what was last noted as on disk.
+bool DiffersFromDisk(const Editor& editor, const std::vector<std::uint8_t>& picture);
+
+}  // namespace tintor
