@@ -20,6 +20,7 @@
 #include "format/pal_format.h"
 #include "platform/basic_error.h"
 #include "platform/dos_names.h"
+#include "platform/file_parts.h"
 #include "platform/number_format.h"
 
 namespace tintor {
@@ -287,6 +288,9 @@ void DosFiles::DeleteFile(std::string_view name) {
   const Place target = Locate(name);
   held_.Drop(target);
   if (::unlinkat(target.directory(), target.entry(), 0) != 0) ThrowFor(errno, target, Missing::FileNotFound);
+  if (const int failure = KeepDirectoryChanges(target.directory())) {
+    ThrowFor(failure, target, Missing::FileNotFound);
+  }
 }
 
 void DosFiles::RenameFile(std::string_view old_name, std::string_view new_name) {
@@ -305,6 +309,9 @@ void DosFiles::RenameFile(std::string_view old_name, std::string_view new_name) 
   }
   if (::renameat(source.directory(), source.entry(), target.directory(), target.entry()) == 0) {
     SyncDirectory(target.directory());
+    if (const int failure = KeepDirectoryChanges(target.directory())) {
+      ThrowFor(failure, target, Missing::PathNotFound);
+    }
     return;
   }
   if (errno != EXDEV) ThrowFor(errno, target, Missing::PathNotFound);

@@ -44,6 +44,12 @@ DataRun NextData(int fd, off_t from, off_t to);
 // after every save.
 bool ReportsFailuresAtTheWrite(int fd);
 
+// Where the files live beyond the file system the program sees (the browser's storage behind its file
+// system in memory), makes what changed in the directory lasting there, once a user's file has been written,
+// replaced, renamed or deleted in the open directory: 0 when kept (or where nothing is to be done), else the
+// errno (ENOSPC when the storage refused it, which the program reports as a full disk).
+int KeepDirectoryChanges(int directory);
+
 // Tells of every change to the names in an open directory that files held open are found by, as the
 // system makes it: an entry created, deleted, renamed over or away, given other permissions or owner, or
 // written by another program; and of a file watched itself getting or losing a name anywhere (a hard link

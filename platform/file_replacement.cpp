@@ -140,7 +140,10 @@ void Replacement::Commit(Durability durability) {
   Prepare(durability);
   Name();
   PutInPlace();
-  if (durability == Durability::Synced) SyncDirectory(target_.directory());
+  if (durability == Durability::Synced) {
+    SyncDirectory(target_.directory());
+    if (const int failure = KeepDirectoryChanges(target_.directory())) Fail(failure);
+  }
 }
 
 void Replacement::Fail(int errno_value) const {
@@ -191,7 +194,12 @@ void Replacements::PutInPlace() {
     }
   }
   for (const Pending& file : pending_) {
-    if (file.durability == Durability::Synced) SyncDirectory(file.replacement->target().directory());
+    if (file.durability != Durability::Synced) continue;
+    const Place& target = file.replacement->target();
+    SyncDirectory(target.directory());
+    if (const int failure = KeepDirectoryChanges(target.directory())) {
+      throw ReplacementFailure{file.name, BasicError{ErrorNumberFor(failure, target, Missing::PathNotFound)}};
+    }
   }
   pending_.clear();
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -26,6 +25,16 @@ void StoreVector(std::uint8_t* bytes, Vector vector) {
   std::memcpy(bytes, &vector, kVectorBytes);
 }
 
+// A comparison's lanes (all bits set where true) as bytes. A copy, not std::bit_cast, which not every
+// standard library this is built with has; the compiler makes nothing of it either way.
+template <typename Lanes>
+Vector LanesAsBytes(Lanes lanes) {
+  static_assert(sizeof(Lanes) == kVectorBytes);
+  Vector vector{};
+  std::memcpy(&vector, &lanes, kVectorBytes);
+  return vector;
+}
+
 bool AnyByteSet(Vector vector) {
   std::array<std::uint64_t, 2> halves{};
   std::memcpy(halves.data(), &vector, kVectorBytes);
@@ -47,7 +56,7 @@ template <Shown rule>
 Vector WriteVector(const PixelRun& run, std::size_t k, Vector value, Vector frame_start, Vector old_shown) {
   Vector new_shown = value;
   if constexpr (rule == Shown::WhereDiffering) {
-    const auto take = std::bit_cast<Vector>(value != frame_start);
+    const Vector take = LanesAsBytes(value != frame_start);
     new_shown = (value & take) | (old_shown & ~take);
   }
   StoreVector(run.pixels + k, value);

@@ -65,6 +65,7 @@ void DrawNoticeRow(FrameImage& frame, int row, std::string_view text) {
 Screenshots::Screenshots(std::filesystem::path directory) : files_(std::move(directory)) {}
 
 void Screenshots::Take(const Screen& screen, double now_seconds) {
+  saved_.clear();
   if (!screen.InGraphicsMode()) return;
   const std::optional<std::string> name = FirstFreeName(files_);
   if (!name) {
@@ -74,6 +75,7 @@ void Screenshots::Take(const Screen& screen, double now_seconds) {
     // that runs.
     try {
       files_.WriteFileBytes(*name, PictureAsPng(screen));
+      saved_ = *name;
       notice_ = "Saved " + *name;
     } catch (const BasicError& failure) {
       notice_ = "Can't save " + *name + " (error " + std::to_string(failure.number) + ")";

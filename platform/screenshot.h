@@ -24,6 +24,8 @@ class Screenshots {
 
   // `now_seconds` is the backend's own clock (any that only goes forward).
   void Take(const Screen& screen, double now_seconds);
+  // The name the last Take saved under, or "" when it saved nothing.
+  const std::string& Saved() const { return saved_; }
   // Whether a frame must be presented because the notice due now is not the one last drawn.
   bool FrameDue(double now_seconds) const;
   // Draws the notice due now on a composed frame (and remembers it as drawn); `text` tells where the cursor
@@ -33,6 +35,7 @@ class Screenshots {
  private:
   std::string_view NoticeAt(double now_seconds) const;
 
+  std::string saved_;
   // The working directory as it was opened at the start, wherever it is moved meanwhile.
   DosFiles files_;
   std::string notice_;

@@ -1,6 +1,9 @@
 #include "platform/text_area.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/basic_error.h"
@@ -131,10 +134,12 @@ void TextArea::DrawCell(int row, int column) {
   const int top = (row - 1) * kCellPixels;
   for (int y = 0; y < kCellPixels; ++y) {
     const std::uint8_t bits = glyph[static_cast<std::size_t>(y)];
+    std::array<std::uint8_t, kCellPixels> line{};
     for (int x = 0; x < kCellPixels; ++x) {
       const bool lit = (bits & (0x80U >> x)) != 0;
-      screen_.WritePixel(left + x, top + y, lit ? kTextColour : kBackgroundColour);
+      line[static_cast<std::size_t>(x)] = lit ? kTextColour : kBackgroundColour;
     }
+    screen_.WriteRun(left, top + y, line);
   }
 }
 
@@ -147,10 +152,19 @@ void TextArea::ScrollUp() {
   if (!screen_.InGraphicsMode()) return;
   const int first_y = (first_row_ - 1) * kCellPixels;
   const int last_y = last_row_ * kCellPixels - 1;
+  // Row by row: the status line scrolls the area on every pass of the tools.
+  static constexpr std::array<std::uint8_t, kScreenWidth> kBlankRow = [] {
+    std::array<std::uint8_t, kScreenWidth> row{};
+    row.fill(kBackgroundColour);
+    return row;
+  }();
   for (int y = first_y; y <= last_y; ++y) {
-    const bool from_below = y + kCellPixels <= last_y;
-    for (int x = 0; x < kScreenWidth; ++x) {
-      screen_.WritePixel(x, y, from_below ? screen_.Pixel(x, y + kCellPixels) : kBackgroundColour);
+    if (y + kCellPixels <= last_y) {
+      screen_.WriteRun(
+          0, y,
+          screen_.Pixels().subspan(static_cast<std::size_t>(y + kCellPixels) * kScreenWidth, kScreenWidth));
+    } else {
+      screen_.WriteRun(0, y, kBlankRow);
     }
   }
 }

@@ -3,7 +3,7 @@
 
 The folders are the levels, lowest first; a file may include headers of its own folder and of the folders
 below it. The tools' folders stand side by side on one level and do not include each other, and so do the
-editor's shell and the converter.
+editor's shell and the converter. The web page's glue (web/) stands above them both.
 """
 import pathlib
 import re
@@ -18,6 +18,7 @@ LEVELS = [
     ["tools"],
     ["draw", "blocks", "files"],
     ["shell", "convert"],
+    ["web"],
 ]
 LEVEL_OF = {folder: level for level, folders in enumerate(LEVELS) for folder in folders}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')

@@ -40,3 +40,16 @@ tintor_configure_and_build() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j "$(nproc)" "$@"
 }
+
+# What the web page needs: Debian's Emscripten to build it and Chromium to test it headless (driven by
+# puppeteer-core from npm, web/package-lock.json, with this browser: nothing is downloaded). Node.js and
+# npm come as Debian's packages unless a node and npm are there already (another node's own npm would be
+# displaced by Debian's).
+TINTOR_WEB_PACKAGES=(emscripten chromium)
+
+tintor_install_web_packages() {
+  local packages=("${TINTOR_WEB_PACKAGES[@]}")
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+  tintor_install_packages "${packages[@]}"
+}

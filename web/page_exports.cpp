@@ -1,0 +1,126 @@
+// What the page's script calls in the program. Each call runs while the program waits for input (the only
+// time the page's script runs at all), does its work at once and never waits itself.
+#include "web/page_exports.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "format/colour_list.h"
+#include "format/palette_levels.h"
+#include "platform/screen.h"
+#include "platform/text_area.h"
+#include "web/picture_upload.h"
+
+namespace tintor {
+
+namespace {
+
+Program* running_program = nullptr;
+WebBackend* running_backend = nullptr;
+
+// What the last calls gave back, kept until the next ones.
+std::string text_result;
+UploadedPicture converted;
+std::string conversion_problem;
+
+ColourList PaletteInForce(const Screen& screen) {
+  ColourList colours;
+  for (const Rgb6& entry : screen.Palette()) {
+    colours.push_back({Scale6To8(entry.red), Scale6To8(entry.green), Scale6To8(entry.blue)});
+  }
+  return colours;
+}
+
+}  // namespace
+
+PageSession::PageSession(Program& program, WebBackend& backend) {
+  running_program = &program;
+  running_backend = &backend;
+}
+
+PageSession::~PageSession() {
+  running_program = nullptr;
+  running_backend = nullptr;
+}
+
+}  // namespace tintor
+
+using tintor::conversion_problem;
+using tintor::converted;
+using tintor::running_backend;
+using tintor::running_program;
+using tintor::text_result;
+
+extern "C" {
+
+// The text screen's 25 rows (the editor's 40 columns, or the 80 of the text screen), one a line, as a
+// session script's "text" writes them.
+EMSCRIPTEN_KEEPALIVE const char* tintor_screen_text() {
+  text_result.clear();
+  if (running_program == nullptr) return text_result.c_str();
+  const tintor::TextArea& text = running_program->services().text;
+  const bool graphics = running_program->services().screen.InGraphicsMode();
+  const auto columns = static_cast<std::size_t>(graphics ? tintor::TextArea::kGraphicsColumns
+                                                         : tintor::TextArea::kTextColumns);
+  for (int row = 1; row <= tintor::TextArea::kRows; ++row) {
+    std::string line = text.RowText(row);
+    line.resize(columns, ' ');
+    for (char& c : line) {
+      if (c == '\0') c = ' ';
+    }
+    text_result += line + '\n';
+  }
+  return text_result.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void tintor_take_screenshot() {
+  if (running_backend != nullptr) running_backend->TakeScreenshot();
+}
+
+EMSCRIPTEN_KEEPALIVE double tintor_mouse_reads() {
+  return running_backend != nullptr ? static_cast<double>(running_backend->MouseReads()) : 0.0;
+}
+
+EMSCRIPTEN_KEEPALIVE double tintor_program_seconds() {
+  return running_backend != nullptr ? running_backend->ProgramSeconds() : 0.0;
+}
+
+// An uploaded picture's RGBA pixels to a BSV file and its PAL (tintor_converted_*): 0 when it kept its
+// own colours, 1 when they were mapped to the palette in force, -1 when it is no block (the reason in
+// tintor_converted_problem).
+EMSCRIPTEN_KEEPALIVE int tintor_convert_picture(const std::uint8_t* rgba, int width, int height) {
+  converted = {};
+  conversion_problem.clear();
+  if (running_program == nullptr || width < 0 || height < 0) return -1;
+  try {
+    const std::span<const std::uint8_t> pixels(
+        rgba, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    converted = tintor::ConvertUploadedPicture(pixels, width, height,
+                                               tintor::PaletteInForce(running_program->services().screen));
+  } catch (const tintor::FormatError& problem) {
+    conversion_problem = problem.reason;
+    return -1;
+  }
+  return converted.mapped ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* tintor_converted_bsv() {
+  return converted.bsv.data();
+}
+EMSCRIPTEN_KEEPALIVE int tintor_converted_bsv_size() {
+  return static_cast<int>(converted.bsv.size());
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* tintor_converted_pal() {
+  return converted.pal.data();
+}
+EMSCRIPTEN_KEEPALIVE int tintor_converted_pal_size() {
+  return static_cast<int>(converted.pal.size());
+}
+EMSCRIPTEN_KEEPALIVE const char* tintor_converted_problem() {
+  return conversion_problem.c_str();
+}
+
+}  // extern "C"
