@@ -153,6 +153,27 @@ describe('the page', () => {
     await context.close();
   });
 
+  it('has the kept folder loaded when the program starts, also when the program comes long after it', async () => {
+    const { page, context } = await freshPage();
+    await startEditor(page);
+    const kept = new Uint8Array([3, 1, 4, 1, 5]);
+    await page.evaluate((bytes) => window.tintor.write('KEPT.DAT', new Uint8Array(bytes)), [...kept]);
+    // The program's code held back: the folder's database, opened as the program's script ran, is open long
+    // before the program's memory is there to load the folder into.
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (request.url().endsWith('/tintor.wasm')) setTimeout(() => request.continue(), 700);
+      else request.continue();
+    });
+    await page.reload();
+    await startEditor(page);
+    assert.deepEqual([...await readFile(page, 'KEPT.DAT')], [...kept]);
+    await click(page, ...CELL.box);
+    await drag(page, 100, 30, 140, 60);
+    assert.equal(await shownColour(page, 100, 30), '255,255,255');
+    await context.close();
+  });
+
   it('takes in an uploaded GIF87a as it is and a PNG as a BSV with its PAL, and loads them', async () => {
     const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tintor-upload-'));
     try {
