@@ -264,6 +264,52 @@ describe('the page', () => {
     }
   });
 
+  it('saves a screenshot taken before its PNG encoder came, and says so when it cannot come', async () => {
+    const { page, context } = await freshPage();
+    // The page's PNG encoder held back until the screenshot is asked for.
+    let release = null;
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (request.url().endsWith('/png.js')) release = () => request.continue();
+      else request.continue();
+    });
+    await startEditor(page);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('F5');
+    await page.keyboard.up('Control');
+    await settle(page, 10);
+    assert.ok(!(await fileNames(page)).includes('TINTOR00.PNG'), 'no screenshot before its encoder');
+    release();
+    await waitFor(page, () => window.tintor.files().some((f) => f.name === 'TINTOR00.PNG'), 'the screenshot');
+    const shot = decodePng(await readFile(page, 'TINTOR00.PNG'));
+    assert.equal(shot.width, 320);
+    assert.ok(shot.palette, 'indexed');
+    // The editor went on meanwhile and goes on: a Box drawn.
+    await click(page, ...CELL.box);
+    await drag(page, 100, 30, 140, 60);
+    assert.equal(await shownColour(page, 100, 30), '255,255,255');
+    await context.close();
+
+    // A page whose encoder never comes: the page says that the screenshot is not saved (and the screen
+    // "Can't save TINTOR00.PNG").
+    const second = await freshPage();
+    await second.page.setRequestInterception(true);
+    second.page.on('request', (request) => {
+      if (request.url().endsWith('/png.js')) request.abort();
+      else request.continue();
+    });
+    await startEditor(second.page);
+    await second.page.click('#screenshot');
+    await waitFor(second.page, () => [...document.querySelectorAll('#notices p.problem')]
+      .some((line) => line.textContent.includes('could not load its PNG encoder')), 'the page to say so');
+    await settle(second.page, 10);
+    assert.ok(!(await fileNames(second.page)).includes('TINTOR00.PNG'));
+    await click(second.page, ...CELL.box);
+    await drag(second.page, 100, 30, 140, 60);
+    assert.equal(await shownColour(second.page, 100, 30), '255,255,255');
+    await second.context.close();
+  });
+
   it('ends at the Exit cell, keeps the files, and starts again', async () => {
     const { page, context } = await freshPage();
     await startEditor(page);
