@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace tintor {
 
@@ -13,6 +14,21 @@ constexpr int kSignificantDigits = 7;
 
 char SignPosition(bool negative) {
   return negative ? '-' : ' ';
+}
+
+// A whole number below 10^7 or a half below 10^6 has at most seven significant digits, so the rounding to
+// seven changes nothing and the fixed form holds it: its digits are written as they are. Every pointer
+// position (driver x / 2) is one, and the status line prints one on every pass of the tools.
+std::optional<std::string> WholeOrHalfText(bool negative, double magnitude) {
+  const double twice = magnitude * 2;
+  if (twice != std::floor(twice)) return std::nullopt;
+  const bool half = std::fmod(twice, 2.0) != 0.0;
+  if (magnitude >= (half ? 1e6 : 1e7)) return std::nullopt;
+  const auto whole = static_cast<std::int32_t>(magnitude);
+  std::string text(1, SignPosition(negative));
+  if (whole != 0) text += std::to_string(whole);
+  if (half) text += ".5";
+  return text + ' ';
 }
 
 }  // namespace
@@ -33,6 +49,7 @@ std::string FormatReal(float value) {
   const double magnitude = std::fabs(static_cast<double>(value));
   if (magnitude == 0.0) return text + "0 ";
   if (!std::isfinite(magnitude)) return text + (std::isnan(magnitude) ? "NaN " : "Inf ");
+  if (std::optional<std::string> exact = WholeOrHalfText(std::signbit(value), magnitude)) return *exact;
 
   // "d.dddddde+XX": 7 digits, correctly rounded.
   char scientific[32] = {};

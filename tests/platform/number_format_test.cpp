@@ -41,6 +41,10 @@ TEST(NumberFormat, RealsShowUpToSevenSignificantDigits) {
       {2.0F / 3.0F, " .6666667 "},
       {123.4567F, " 123.4567 "},
       {9999999.0F, " 9999999 "},
+      {999999.5F, " 999999.5 "},
+      {-999999.5F, "-999999.5 "},
+      {1000000.5F, " 1000000 "},  // eight digits: rounded to seven, the half to the even neighbour
+      {1000001.5F, " 1000002 "},
       {0.0001F, " .0001 "},  // the float is 9.99999974e-05: rounding carries into a new digit
       {0.0000001F, " .0000001 "},
       {-0.015F, "-.015 "},

@@ -1,8 +1,9 @@
 // The page around the editor: the canvas fitted to the window, the buttons, the files panel (files in and
 // out of the working folder, which the program keeps in the browser's storage), the notices, the end of
 // the program, and window.tintor for scripts. The program itself is tintor.js and tintor.wasm.
-import { zipSync } from 'fflate';
-import { encode as encodePng } from 'fast-png';
+//
+// The libraries for a screenshot's PNG and for the folder's ZIP (zip.js, png.js) are loaded apart, once the
+// editor is shown or when first wanted: the welcome screen does not wait for them.
 
 const FOLDER = '/tintor';
 // Larger files are none the editor makes or reads (a whole-screen MRG is about 2 MB).
@@ -195,13 +196,21 @@ async function deleteFile(name) {
   await keepFiles();
 }
 
-function downloadAll() {
+async function downloadAll() {
   const entries = {};
   for (const file of folderFiles()) {
     entries[file.name] = [readFile(file.name), { mtime: file.modified }];
   }
   if (Object.keys(entries).length === 0) {
     notice('The folder is empty.');
+    return;
+  }
+  let zipSync;
+  try {
+    ({ zipSync } = await import('./zip.js'));
+  } catch (problem) {
+    notice(`The page could not load its ZIP maker (${problem.message || problem}). Reload the page.`, 'problem',
+      'zip');
     return;
   }
   saveDownload('TINTOR.ZIP', zipSync(entries, { level: 6 }), 'application/zip');
@@ -414,6 +423,24 @@ window.addEventListener('beforeunload', (event) => {
 });
 
 // ---- The program.
+
+// The screenshot's PNG encoder once loaded; the program waits for it when a screenshot comes before.
+let encodePng = null;
+let pngLoading = null;
+function loadPngEncoder() {
+  if (!pngLoading) {
+    pngLoading = import('./png.js').then((library) => {
+      encodePng = library.encode;
+    }, (problem) => {
+      pngLoading = null;
+      notice(`The page could not load its PNG encoder (${problem.message || problem}), so a screenshot is not ` +
+        'saved. Reload the page.', 'problem', 'png');
+      throw problem;
+    });
+  }
+  return pngLoading;
+}
+
 const screenshotPalette = (palette) => {
   const colours = [];
   for (let i = 0; i < palette.length; i += 3) colours.push([palette[i], palette[i + 1], palette[i + 2]]);
@@ -431,7 +458,10 @@ window.Module = {
   // The program waits for this to start: the list is made once the browser has a moment.
   onTintorStorage(state) {
     storageChanged(state);
-    setTimeout(showFiles, 0);
+    setTimeout(() => {
+      showFiles();
+      loadPngEncoder().catch(() => {});
+    }, 0);
   },
   onTintorEnded(failure) {
     running = false;
@@ -446,11 +476,14 @@ window.Module = {
     running = false;
     notice(`TINTOR stopped: ${what}`, 'problem');
   },
-  // The screenshot's PNG (the program asks for it): indexed, the screen's palette in its order.
+  // The screenshot's PNG (the program asks for it): indexed, the screen's palette in its order. Null
+  // while the encoder is not loaded, which tintorLoadPngEncoder does (a promise).
   tintorEncodeIndexedPng(width, height, indices, palette) {
+    if (!encodePng) return null;
     return encodePng({ width, height, data: indices, depth: 8, channels: 1,
       palette: screenshotPalette(palette) }, { zlib: { level: 9 } });
   },
+  tintorLoadPngEncoder: () => loadPngEncoder(),
 };
 
 // For tests and for pages that embed the editor: the folder, and what the screen's text says.

@@ -153,6 +153,27 @@ describe('the page', () => {
     await context.close();
   });
 
+  it('has the kept folder loaded when the program starts, also when the program comes long after it', async () => {
+    const { page, context } = await freshPage();
+    await startEditor(page);
+    const kept = new Uint8Array([3, 1, 4, 1, 5]);
+    await page.evaluate((bytes) => window.tintor.write('KEPT.DAT', new Uint8Array(bytes)), [...kept]);
+    // The program's code held back: the folder's database, opened as the program's script ran, is open long
+    // before the program's memory is there to load the folder into.
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (request.url().endsWith('/tintor.wasm')) setTimeout(() => request.continue(), 700);
+      else request.continue();
+    });
+    await page.reload();
+    await startEditor(page);
+    assert.deepEqual([...await readFile(page, 'KEPT.DAT')], [...kept]);
+    await click(page, ...CELL.box);
+    await drag(page, 100, 30, 140, 60);
+    assert.equal(await shownColour(page, 100, 30), '255,255,255');
+    await context.close();
+  });
+
   it('takes in an uploaded GIF87a as it is and a PNG as a BSV with its PAL, and loads them', async () => {
     const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tintor-upload-'));
     try {
@@ -241,6 +262,52 @@ describe('the page', () => {
     } finally {
       fs.rmSync(downloads, { recursive: true, force: true });
     }
+  });
+
+  it('saves a screenshot taken before its PNG encoder came, and says so when it cannot come', async () => {
+    const { page, context } = await freshPage();
+    // The page's PNG encoder held back until the screenshot is asked for.
+    let release = null;
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (request.url().endsWith('/png.js')) release = () => request.continue();
+      else request.continue();
+    });
+    await startEditor(page);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('F5');
+    await page.keyboard.up('Control');
+    await settle(page, 10);
+    assert.ok(!(await fileNames(page)).includes('TINTOR00.PNG'), 'no screenshot before its encoder');
+    release();
+    await waitFor(page, () => window.tintor.files().some((f) => f.name === 'TINTOR00.PNG'), 'the screenshot');
+    const shot = decodePng(await readFile(page, 'TINTOR00.PNG'));
+    assert.equal(shot.width, 320);
+    assert.ok(shot.palette, 'indexed');
+    // The editor went on meanwhile and goes on: a Box drawn.
+    await click(page, ...CELL.box);
+    await drag(page, 100, 30, 140, 60);
+    assert.equal(await shownColour(page, 100, 30), '255,255,255');
+    await context.close();
+
+    // A page whose encoder never comes: the page says that the screenshot is not saved (and the screen
+    // "Can't save TINTOR00.PNG").
+    const second = await freshPage();
+    await second.page.setRequestInterception(true);
+    second.page.on('request', (request) => {
+      if (request.url().endsWith('/png.js')) request.abort();
+      else request.continue();
+    });
+    await startEditor(second.page);
+    await second.page.click('#screenshot');
+    await waitFor(second.page, () => [...document.querySelectorAll('#notices p.problem')]
+      .some((line) => line.textContent.includes('could not load its PNG encoder')), 'the page to say so');
+    await settle(second.page, 10);
+    assert.ok(!(await fileNames(second.page)).includes('TINTOR00.PNG'));
+    await click(second.page, ...CELL.box);
+    await drag(second.page, 100, 30, 140, 60);
+    assert.equal(await shownColour(second.page, 100, 30), '255,255,255');
+    await second.context.close();
   });
 
   it('ends at the Exit cell, keeps the files, and starts again', async () => {
