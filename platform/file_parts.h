@@ -13,7 +13,9 @@ namespace tintor {
 
 // The pieces of the file layer that only some systems have, chosen when the program is built: linux/ on
 // Linux, plain/ where the system lacks them (the browser's file system). Without them the file layer takes
-// its plain path: temporaries with names, copies through a buffer, and no scratch file held open.
+// its plain path: temporaries with names, copies through a buffer, and no scratch file held open. Where
+// the files last is chosen the same way: the file system itself (local/), or the browser's storage behind
+// its file system in memory (web/).
 
 // An unnamed file open for reading and writing in the directory, which gets a name only once complete, so
 // that a crash while it is written leaves nothing behind. No file and no failure where the system has no

@@ -156,8 +156,4 @@ std::unique_ptr<NameWatch> NameWatch::Start(int directory) {
   return std::make_unique<InotifyWatch>(std::move(fd), directory_watch);
 }
 
-int KeepDirectoryChanges(int /*directory*/) {
-  return 0;  // the file system is where the files live
-}
-
 }  // namespace tintor

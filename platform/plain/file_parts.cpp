@@ -30,8 +30,4 @@ std::unique_ptr<NameWatch> NameWatch::Start(int /*directory*/) {
   return nullptr;
 }
 
-int KeepDirectoryChanges(int /*directory*/) {
-  return 0;  // the file system is where the files live
-}
-
 }  // namespace tintor
