@@ -1,6 +1,7 @@
 #include "platform/presentation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/text_area.h"
 
@@ -30,6 +31,12 @@ std::vector<std::string> TextRows(const TextArea* text) {
 }
 
 }  // namespace
+
+int ToDriverUnits(double position, double box_start, double box_size, int units) {
+  if (box_size <= 0) return 0;
+  const double fraction = (position + 0.5 - box_start) / box_size;
+  return std::clamp(static_cast<int>(std::floor(fraction * units)), 0, units - 1);
+}
 
 void FrameSchedule::Presented(Clock::time_point now) {
   due_ += interval_;

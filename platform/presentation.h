@@ -37,6 +37,11 @@ class FrameSchedule {
   Clock::time_point due_{};
 };
 
+// A place in the box the screen is shown in (the window's letterboxed picture, the page's canvas), in the
+// box's own units, to the mouse driver's: the place of its pixel's centre across the box, `units` wide
+// (640 across, 200 down), kept within the box.
+int ToDriverUnits(double position, double box_start, double box_size, int units);
+
 // What a backend presented last, to tell whether a new frame would show anything different without
 // composing it: the screen's mode, palette and shown pixels (or the text screen's rows) and the pointer. A
 // preview drawn and wiped on every pass (a Zoom frame, a flashing block) that rests where it was shown

@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +14,7 @@
 #include "platform/basic_error.h"
 #include "platform/exit_signals.h"
 #include "platform/frame.h"
+#include "platform/key_buffer.h"
 #include "platform/presentation.h"
 #include "platform/screen.h"
 #include "platform/screenshot.h"
@@ -22,6 +22,7 @@
 #include "platform/sdl/window_size.h"
 #include "platform/sdl/x11_errors.h"
 #include "platform/text_area.h"
+#include "platform/time_of_day.h"
 
 namespace tintor {
 
@@ -57,13 +58,6 @@ Rect LetterboxRect(int width, int height) {
   }
   const int fitted = width * 3 / 4;
   return {0, (height - fitted) / 2, width, fitted};
-}
-
-// A window pixel to the driver's units: its centre's place across the picture, 640 units wide and 200 high.
-int ToDriver(int window_position, int rect_start, int rect_size, int units) {
-  if (rect_size <= 0) return 0;
-  const double fraction = (window_position + 0.5 - rect_start) / rect_size;
-  return std::clamp(static_cast<int>(std::floor(fraction * units)), 0, units - 1);
 }
 
 int ButtonBit(Uint8 sdl_button) {
@@ -193,24 +187,10 @@ class SdlBackend : public Backend {
     // made meanwhile is not kept for the mouse read after it, where it would answer the next question.
     if (last_call_ == Call::Key) unreported_presses_ = 0;
     last_call_ = Call::Key;
-    if (keys_.empty()) return {};
-    std::string key(1, keys_.front());
-    keys_.pop_front();
-    if (key.front() == '\0' && !keys_.empty()) {
-      key += keys_.front();
-      keys_.pop_front();
-    }
-    return key;
+    return keys_.Take();
   }
 
-  double TimeOfDay() override {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const std::chrono::duration<double> fraction = now - std::chrono::system_clock::from_time_t(seconds);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction.count();
-  }
+  double TimeOfDay() override { return LocalTimeOfDay(); }
 
   void ModeChanged() override {
     must_present_ = true;
@@ -255,8 +235,8 @@ class SdlBackend : public Backend {
     int height = 0;
     SDL_GetWindowSize(window_, &width, &height);
     const Rect picture = LetterboxRect(width, height);
-    return {ToDriver(window_x_, picture.x, picture.width, kDriverWidth),
-            ToDriver(window_y_, picture.y, picture.height, kDriverHeight), 0};
+    return {ToDriverUnits(window_x_, picture.x, picture.width, kDriverWidth),
+            ToDriverUnits(window_y_, picture.y, picture.height, kDriverHeight), 0};
   }
 
   // The pointer as the driver draws it: where the mouse is now, also while the program reads no mouse (a
@@ -271,7 +251,7 @@ class SdlBackend : public Backend {
 
   // Input taken in by an earlier call that this kind of read has not yet given to the program.
   bool Unread(Call call) const {
-    return call == Call::Mouse ? mouse_moved_ || unreported_presses_ != 0 : !keys_.empty();
+    return call == Call::Mouse ? mouse_moved_ || unreported_presses_ != 0 : !keys_.Empty();
   }
 
   // A window lost (closed from outside, or the display gone) is a request to exit too.
@@ -326,7 +306,7 @@ class SdlBackend : public Backend {
         break;
       case SDL_TEXTINPUT:
         for (const char* c = event.text.text; *c != '\0'; ++c) {
-          if (*c >= 32 && *c <= 126) keys_.push_back(*c);
+          if (*c >= 32 && *c <= 126) keys_.Put(*c);
         }
         break;
       case SDL_KEYDOWN:
@@ -366,10 +346,10 @@ class SdlBackend : public Backend {
       return;
     }
     if (const auto control = ControlKey(code)) {
-      keys_.push_back(*control);
+      keys_.Put(*control);
     } else if (const auto scan_code = ExtendedScanCode(code)) {
-      keys_.push_back('\0');
-      keys_.push_back(*scan_code);
+      keys_.Put('\0');
+      keys_.Put(*scan_code);
     }
   }
 
@@ -486,7 +466,7 @@ class SdlBackend : public Backend {
   int buttons_ = 0;
   int unreported_presses_ = 0;
   bool mouse_moved_ = false;
-  std::deque<char> keys_;
+  KeyBuffer keys_;
   Screenshots screenshots_{std::filesystem::current_path()};
 };
 

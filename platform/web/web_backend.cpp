@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
-#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -17,9 +16,12 @@
 
 #include "platform/basic_error.h"
 #include "platform/frame.h"
+#include "platform/key_buffer.h"
+#include "platform/presentation.h"
 #include "platform/screen.h"
 #include "platform/screenshot.h"
 #include "platform/text_area.h"
+#include "platform/time_of_day.h"
 
 // The page's side of the backend. The canvas is found once by its selector; the rest works on it.
 // clang-format off
@@ -171,42 +173,6 @@ std::optional<char> TypedCharacter(const EmscriptenKeyboardEvent& event) {
   return key[0];
 }
 
-// What was presented last, to tell whether a new frame would show anything different.
-struct PresentedState {
-  bool graphics_mode = false;
-  std::array<Rgb6, 256> palette{};
-  PointerView pointer{};
-  std::vector<std::string> text_rows;
-};
-
-bool SamePointerImage(const PointerView& a, const PointerView& b) {
-  if (a.visible != b.visible) return false;
-  if (!a.visible) return true;
-  return a.driver_x / 2 == b.driver_x / 2 && a.y == b.y && a.hot_x_driver / 2 == b.hot_x_driver / 2 &&
-         a.hot_y == b.hot_y && a.shape.screen_mask == b.shape.screen_mask &&
-         a.shape.pointer_mask == b.shape.pointer_mask;
-}
-
-bool SamePalette(const std::array<Rgb6, 256>& a, const std::array<Rgb6, 256>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), [](const Rgb6& p, const Rgb6& q) {
-    return p.red == q.red && p.green == q.green && p.blue == q.blue;
-  });
-}
-
-std::vector<std::string> TextRows(const TextArea* text) {
-  std::vector<std::string> rows;
-  if (text == nullptr) return rows;
-  for (int row = 1; row <= TextArea::kRows; ++row) rows.push_back(text->RowText(row));
-  return rows;
-}
-
-// A place on the page to the driver's units: its place across the canvas, 640 units wide and 200 high.
-int ToDriver(double page_position, double box_start, double box_size, int units) {
-  if (box_size <= 0) return 0;
-  const double fraction = (page_position + 0.5 - box_start) / box_size;
-  return std::clamp(static_cast<int>(std::floor(fraction * units)), 0, units - 1);
-}
-
 // The events of the page as they came, taken in by the next input call (the handlers only note them).
 struct PageEvent {
   enum class Kind { Move, Press, Release, Keys, Screenshot, Blur };
@@ -262,24 +228,10 @@ class WebBackendImpl : public WebBackend {
     // made meanwhile is not kept for the mouse read after it, where it would answer the next question.
     if (last_call_ == Call::Key) unreported_presses_ = 0;
     last_call_ = Call::Key;
-    if (keys_.empty()) return {};
-    std::string key(1, keys_.front());
-    keys_.pop_front();
-    if (key.front() == '\0' && !keys_.empty()) {
-      key += keys_.front();
-      keys_.pop_front();
-    }
-    return key;
+    return keys_.Take();
   }
 
-  double TimeOfDay() override {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const std::chrono::duration<double> fraction = now - std::chrono::system_clock::from_time_t(seconds);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction.count();
-  }
+  double TimeOfDay() override { return LocalTimeOfDay(); }
 
   // A new screen (the graphics screen entered, the text screen back at the exit) is shown at once, as the
   // window shows it.
@@ -354,7 +306,7 @@ class WebBackendImpl : public WebBackend {
 
   // Input taken in by an earlier call that this kind of read has not yet given to the program.
   bool Unread(Call call) const {
-    return call == Call::Mouse ? mouse_moved_ || unreported_presses_ != 0 : !keys_.empty();
+    return call == Call::Mouse ? mouse_moved_ || unreported_presses_ != 0 : !keys_.Empty();
   }
 
   bool TakeEvents() {
@@ -381,7 +333,7 @@ class WebBackendImpl : public WebBackend {
         mouse_moved_ = true;
         break;
       case PageEvent::Kind::Keys:
-        keys_.insert(keys_.end(), event.keys.begin(), event.keys.end());
+        keys_.Put(event.keys);
         break;
       case PageEvent::Kind::Screenshot:
         Screenshot();
@@ -417,15 +369,11 @@ class WebBackendImpl : public WebBackend {
     return pointer;
   }
 
-  // Whether the image to show may differ from the last one presented.
+  // Whether the image to show differs from the last one presented, told without composing it.
   bool FramePending() const {
     if (display_.screen == nullptr) return false;
-    if (must_present_) return true;
-    const Screen& screen = *display_.screen;
-    if (screen.InGraphicsMode() != presented_.graphics_mode || screenshots_.FrameDue(Seconds())) return true;
-    if (!screen.InGraphicsMode()) return TextRows(display_.text) != presented_.text_rows;
-    return screen.ChangedSinceFrameStart() || !SamePalette(screen.Palette(), presented_.palette) ||
-           (display_.pointer != nullptr && !SamePointerImage(LivePointer(), presented_.pointer));
+    if (must_present_ || screenshots_.FrameDue(Seconds())) return true;
+    return presented_.Differs(display_, display_.pointer != nullptr ? LivePointer() : PointerView{});
   }
 
   // One animation frame asked for while a frame may be pending; its callback lets the next input call
@@ -475,7 +423,7 @@ class WebBackendImpl : public WebBackend {
   }
 
   void UseUpFrame(const PointerView& pointer) {
-    Remember(pointer);
+    presented_.Remember(display_, pointer);
     display_.screen->BeginFrame();
   }
 
@@ -486,14 +434,6 @@ class WebBackendImpl : public WebBackend {
       return 0xFF000000U | (word & 0xFFU) << 16 | (word & 0xFF00U) | (word >> 16 & 0xFFU);
     });
     tintor_web_put_frame(rgba_.data(), frame_.width, frame_.height);
-  }
-
-  void Remember(const PointerView& pointer) {
-    const Screen& screen = *display_.screen;
-    presented_.graphics_mode = screen.InGraphicsMode();
-    presented_.palette = screen.Palette();
-    presented_.pointer = pointer;
-    presented_.text_rows = presented_.graphics_mode ? std::vector<std::string>{} : TextRows(display_.text);
   }
 
   static double Seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
@@ -508,8 +448,8 @@ class WebBackendImpl : public WebBackend {
     std::array<double, 4> box{};
     tintor_web_canvas_box(box.data());
     return {kind,
-            ToDriver(static_cast<double>(event.clientX), box[0], box[2], kDriverWidth),
-            ToDriver(static_cast<double>(event.clientY), box[1], box[3], kDriverHeight),
+            ToDriverUnits(static_cast<double>(event.clientX), box[0], box[2], kDriverWidth),
+            ToDriverUnits(static_cast<double>(event.clientY), box[1], box[3], kDriverHeight),
             ButtonBit(event.button),
             {}};
   }
@@ -587,7 +527,7 @@ class WebBackendImpl : public WebBackend {
   FrameImage frame_{};
   FrameImage presented_frame_{};
   std::vector<std::uint32_t> rgba_;
-  PresentedState presented_{};
+  PresentedImage presented_{};
   bool must_present_ = true;
   bool frame_allowed_ = true;  // no frame was presented in this animation frame yet
   long frame_request_ = 0;
@@ -601,7 +541,7 @@ class WebBackendImpl : public WebBackend {
   int buttons_ = 0;
   int unreported_presses_ = 0;
   bool mouse_moved_ = false;
-  std::deque<char> keys_;
+  KeyBuffer keys_;
   double notice_until_ = 0.0;
   long long mouse_reads_ = 0;
   Clock::duration program_time_{};
