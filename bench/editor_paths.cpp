@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "bench/bench_directory.h"
+#include "display/frame.h"
+#include "display/headless/headless_backend.h"
 #include "editor/program.h"
 #include "editor/view_toggle.h"
-#include "platform/frame.h"
-#include "platform/headless/headless_backend.h"
 #include "tools/undo_snapshot.h"
 
 namespace tintor {

@@ -17,9 +17,9 @@
 
 #include "bench/bench_directory.h"
 #include "bench/ratio_reporter.h"
+#include "dosfs/dos_files.h"
 #include "format/image_block.h"
-#include "platform/dos_files.h"
-#include "platform/screen.h"
+#include "vga/screen.h"
 
 namespace tintor {
 namespace {

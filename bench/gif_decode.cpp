@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "display/headless/headless_backend.h"
 #include "format/gif_format.h"
 #include "format/lzw_decoder.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/screen.h"
 #include "tests/support/gif_corpus.h"
 #include "tests/support/giflib_oracle.h"
+#include "vga/screen.h"
 
 namespace tintor {
 namespace {

@@ -5,14 +5,14 @@
 
 #include "colour/colour_selector.h"
 #include "colour/palette_editor.h"
+#include "display/backend.h"
 #include "editor/prompts.h"
 #include "editor/scratch_files.h"
 #include "editor/view_toggle.h"
-#include "platform/basic_error.h"
-#include "platform/rounding.h"
 #include "tools/pointer_stand_in.h"
 #include "tools/tool_loop.h"
 #include "tools/undo_snapshot.h"
+#include "vga/rounding.h"
 
 namespace tintor {
 

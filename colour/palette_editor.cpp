@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "colour/colour_selector.h"
+#include "colour/colour_strip.h"
 #include "colour/palette_files.h"
 #include "editor/prompts.h"
 

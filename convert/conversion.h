@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "convert/command_line.h"
-#include "platform/dos_files.h"
+#include "dosfs/dos_files.h"
 
 namespace tintor {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "dosfs/basic_error.h"
 #include "format/colour_list.h"
-#include "platform/basic_error.h"
 
 namespace tintor {
 

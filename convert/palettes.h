@@ -4,8 +4,8 @@
 
 #include "convert/command_line.h"
 #include "convert/file_types.h"
+#include "dosfs/dos_files.h"
 #include "format/colour_list.h"
-#include "platform/dos_files.h"
 
 namespace tintor {
 

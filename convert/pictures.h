@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "convert/file_types.h"
+#include "dosfs/dos_files.h"
 #include "files/mrg_statements.h"
 #include "format/colour_list.h"
 #include "format/picture.h"
-#include "platform/dos_files.h"
 
 namespace tintor {
 

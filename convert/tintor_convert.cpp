@@ -10,7 +10,7 @@
 #include "convert/command_line.h"
 #include "convert/conversion.h"
 #include "convert/file_problem.h"
-#include "platform/dos_files.h"
+#include "dosfs/dos_files.h"
 
 namespace {
 

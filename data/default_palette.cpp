@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/screen.h"
+#include "vga/screen.h"
 
 namespace tintor {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/screen.h"
+#include "vga/screen.h"
 
 namespace tintor {
 

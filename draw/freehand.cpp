@@ -3,11 +3,11 @@
 #include <array>
 #include <cmath>
 
+#include "display/backend.h"
 #include "editor/pointer_shapes.h"
-#include "platform/basic_error.h"
-#include "platform/rounding.h"
 #include "tools/tool_loop.h"
 #include "tools/undo_snapshot.h"
+#include "vga/rounding.h"
 
 namespace tintor {
 

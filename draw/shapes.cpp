@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "editor/view_toggle.h"
-#include "platform/rounding.h"
 #include "tools/tool_loop.h"
 #include "tools/undo_snapshot.h"
+#include "vga/rounding.h"
 
 namespace tintor {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "display/mouse2/mouse2.h"
+#include "display/screen_services.h"
 #include "format/image_block.h"
 #include "format/lzw_decoder.h"
-#include "platform/mouse2/mouse2.h"
-#include "platform/screen_services.h"
 
 namespace tintor {
 

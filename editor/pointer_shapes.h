@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/backend.h"
+#include "display/backend.h"
 
 namespace tintor {
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "display/backend.h"
+#include "display/mouse2/mouse2.h"
+#include "display/screen_services.h"
 #include "editor/editor.h"
-#include "platform/backend.h"
-#include "platform/mouse2/mouse2.h"
-#include "platform/screen_services.h"
 
 namespace tintor {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include "dosfs/basic_error.h"
 #include "editor/scratch_files.h"
-#include "platform/basic_error.h"
 
 namespace tintor {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "colour/palette_files.h"
+#include "dosfs/basic_error.h"
 #include "editor/prompts.h"
 #include "editor/view_toggle.h"
 #include "format/gif_format.h"
-#include "platform/basic_error.h"
 
 namespace tintor {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/dos_files.h"
+#include "dosfs/dos_files.h"
 
 namespace tintor {
 

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "format/pal_format.h"
-#include "platform/screen.h"
+#include "vga/screen.h"
 
 // The checks are left out of the coverage the fuzzer follows: it is guided by the reader, and the checks'
 // own loops would cost more than the reader.

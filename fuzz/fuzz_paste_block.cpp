@@ -15,9 +15,9 @@
 #include <optional>
 #include <span>
 
+#include "dosfs/basic_error.h"
 #include "format/image_block.h"
-#include "platform/basic_error.h"
-#include "platform/screen.h"
+#include "vga/screen.h"
 
 // The checks are left out of the coverage the fuzzer follows: it is guided by PasteBlock, and the checks'
 // own loops would cost more than the paste.

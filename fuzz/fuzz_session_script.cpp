@@ -7,8 +7,8 @@
 #include <string_view>
 #include <variant>
 
+#include "display/headless/session_script.h"
 #include "fuzz/fuzz_max_length.h"
-#include "platform/headless/session_script.h"
 
 namespace {
 

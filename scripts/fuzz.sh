@@ -8,7 +8,7 @@ tintor_fuzz_targets() {
 }
 
 tintor_build_fuzz() {
-  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTINTOR_BUILD_FUZZ=ON -DTINTOR_PLATFORM_ONLY=ON \
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTINTOR_BUILD_FUZZ=ON -DTINTOR_LOWER_LEVELS_ONLY=ON \
     -DTINTOR_BUILD_TESTS=OFF -DTINTOR_BUILD_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$(nproc)" --target "$@"
 }

@@ -3,8 +3,9 @@
 #include <new>
 #include <optional>
 
+#include "display/backend.h"
+#include "dosfs/basic_error.h"
 #include "draw/freehand.h"
-#include "platform/basic_error.h"
 #include "shell/error_handler.h"
 #include "shell/exit_sequence.h"
 #include "shell/main_loop.h"

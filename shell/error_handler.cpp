@@ -1,8 +1,8 @@
 #include "shell/error_handler.h"
 
+#include "dosfs/basic_error.h"
 #include "editor/prompts.h"
 #include "editor/view_toggle.h"
-#include "platform/basic_error.h"
 
 namespace tintor {
 

@@ -2,9 +2,9 @@
 
 #include <system_error>
 
+#include "dosfs/basic_error.h"
+#include "dosfs/dos_files.h"
 #include "editor/scratch_files.h"
-#include "platform/basic_error.h"
-#include "platform/dos_files.h"
 
 namespace tintor {
 

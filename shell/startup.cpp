@@ -8,12 +8,12 @@
 #include "colour/palette_files.h"
 #include "data/default_palette.h"
 #include "data/tool_panel.h"
+#include "dosfs/basic_error.h"
 #include "editor/pointer_shapes.h"
 #include "editor/prompts.h"
 #include "editor/saved_work.h"
 #include "editor/scratch_files.h"
 #include "editor/view_toggle.h"
-#include "platform/basic_error.h"
 
 namespace tintor {
 

@@ -15,11 +15,11 @@
 #include <system_error>
 #include <utility>
 
+#include "display/backend.h"
+#include "display/exit_signals.h"
+#include "display/headless/headless_backend.h"
+#include "display/sdl/sdl_backend.h"
 #include "editor/program.h"
-#include "platform/basic_error.h"
-#include "platform/exit_signals.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/sdl/sdl_backend.h"
 #include "shell/dispatcher.h"
 #include "shell/installed_data.h"
 

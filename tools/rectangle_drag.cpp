@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "editor/view_toggle.h"
-#include "platform/rounding.h"
 #include "tools/tool_loop.h"
+#include "vga/rounding.h"
 
 namespace tintor {
 

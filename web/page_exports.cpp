@@ -10,8 +10,8 @@
 
 #include "format/colour_list.h"
 #include "format/palette_levels.h"
-#include "platform/screen.h"
-#include "platform/text_area.h"
+#include "vga/screen.h"
+#include "vga/text_area.h"
 #include "web/picture_upload.h"
 
 namespace tintor {

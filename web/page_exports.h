@@ -1,7 +1,7 @@
 #pragma once
 
+#include "display/web/web_backend.h"
 #include "editor/program.h"
-#include "platform/web/web_backend.h"
 
 namespace tintor {
 

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
+#include "dosfs/basic_error.h"
 #include "format/png_format.h"
-#include "platform/basic_error.h"
 
 // Encodes into memory it allocates (malloc) and returns, its length at *length; waits (through Asyncify) for
 // the page's encoder while it is still being loaded, and returns null when the page could not load it.

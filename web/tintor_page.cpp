@@ -10,9 +10,9 @@
 #include <string>
 #include <utility>
 
+#include "display/backend.h"
+#include "display/web/web_backend.h"
 #include "editor/program.h"
-#include "platform/basic_error.h"
-#include "platform/web/web_backend.h"
 #include "shell/dispatcher.h"
 #include "web/page_exports.h"
 #include "web/storage.h"

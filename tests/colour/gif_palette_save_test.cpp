@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "colour/palette_files.h"
+#include "display/headless/headless_backend.h"
 #include "editor/program.h"
 #include "format/little_endian.h"
 #include "format/pal_format.h"
-#include "platform/headless/headless_backend.h"
 
 namespace tintor {
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/screen.h"
 #include "tests/support/editor_session.h"
+#include "vga/screen.h"
 
 namespace tintor::testing {
 

@@ -2,8 +2,8 @@
 // shapes, and where each tool reads Esc.
 #include <gtest/gtest.h>
 
+#include "display/frame.h"
 #include "editor/pointer_shapes.h"
-#include "platform/frame.h"
 #include "tests/draw/draw_session.h"
 
 namespace tintor::testing {

@@ -16,12 +16,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/basic_error.h"
-#include "platform/exit_signals.h"
-#include "platform/mouse2/mouse2.h"
-#include "platform/screen.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/text_area.h"
+#include "display/backend.h"
+#include "display/exit_signals.h"
+#include "display/mouse2/mouse2.h"
+#include "display/sdl/sdl_backend.h"
+#include "vga/screen.h"
+#include "vga/text_area.h"
 
 namespace {
 

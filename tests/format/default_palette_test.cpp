@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "format/little_endian.h"
-#include "platform/screen.h"
+#include "vga/screen.h"
 
 namespace tintor {
 namespace {

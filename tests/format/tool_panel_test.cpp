@@ -16,7 +16,7 @@
 
 #include "format/bsv_format.h"
 #include "format/image_block.h"
-#include "platform/screen.h"
+#include "vga/screen.h"
 
 namespace tintor {
 namespace {

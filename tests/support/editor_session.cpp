@@ -7,8 +7,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "platform/basic_error.h"
-#include "platform/headless/headless_backend.h"
+#include "display/backend.h"
+#include "display/headless/headless_backend.h"
 #include "shell/dispatcher.h"
 #include "shell/startup.h"
 

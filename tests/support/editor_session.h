@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "display/headless/session_script.h"
 #include "editor/program.h"
-#include "platform/headless/session_script.h"
 #include "shell/main_loop.h"
 
 namespace tintor::testing {

@@ -13,8 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "display/backend.h"
 #include "editor/program.h"
-#include "platform/basic_error.h"
 
 namespace tintor::testing {
 

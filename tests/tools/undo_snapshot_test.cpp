@@ -8,8 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include "dosfs/basic_error.h"
 #include "editor/view_toggle.h"
-#include "platform/basic_error.h"
 #include "tests/files/picture_fixtures.h"
 #include "tests/tools/tool_bench.h"
 

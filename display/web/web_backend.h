@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "display/backend.h"
+
+namespace tintor {
+
+// The browser page: the screen shown on a canvas, 4:3 with its pixels kept sharp (the page's style sizes
+// the canvas; its pixels are the screen's), the mouse and the keyboard taken from the page through
+// Emscripten's HTML5 API. The blocking loops of the program wait through Asyncify: an input call sleeps
+// as the window's does (only when nothing came and nothing was drawn since the previous one), until the
+// next event or the next animation frame; a loop that works between its input calls gives the browser a
+// turn at least once a frame, so the page never freezes. Alt+Enter toggles full screen; Ctrl+F5 (or
+// TakeScreenshot) saves TINTORnn.PNG in the working directory as the window does, and the browser
+// downloads it.
+class WebBackend : public Backend {
+ public:
+  // `canvas` is the canvas element's CSS selector; the screenshots go in `directory`.
+  static std::unique_ptr<WebBackend> Open(const std::string& canvas, const std::string& directory);
+
+  // What a screenshot button asks: taken at the next input call, as Ctrl+F5 is.
+  virtual void TakeScreenshot() = 0;
+  // Mouse reads so far, the passes of the program's polling loops.
+  virtual long long MouseReads() const = 0;
+  // The time the program worked between its input calls so far (none of the backend's own: no sleep, no
+  // turn of the browser's, no frame presented), in seconds.
+  virtual double ProgramSeconds() const = 0;
+};
+
+}  // namespace tintor

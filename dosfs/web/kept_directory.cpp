@@ -1,0 +1,28 @@
+// The browser's file system (Emscripten's, in memory) takes the plain path (plain/file_parts.cpp); what lasts
+// is the browser's storage behind it, which every change to a user's file is written back to before the
+// program goes on.
+#include <emscripten.h>
+
+#include <cerrno>
+
+#include "dosfs/file_parts.h"
+
+// The page's write-back (Module.tintorKeepFiles, a promise of whether the storage kept the directory),
+// waited for through Asyncify: 0 once kept, ENOSPC when refused. A page with no storage keeps nothing.
+// clang-format off
+EM_JS(int, tintor_web_keep_files, (int refused), {
+  return Asyncify.handleSleep(function(wakeUp) {
+    var keep = Module["tintorKeepFiles"];
+    if (!keep) return wakeUp(refused);
+    keep().then(function(kept) { wakeUp(kept ? 0 : refused); }, function() { wakeUp(refused); });
+  });
+});
+// clang-format on
+
+namespace tintor {
+
+int KeepDirectoryChanges(int /*directory*/) {
+  return tintor_web_keep_files(ENOSPC);
+}
+
+}  // namespace tintor
