@@ -1,0 +1,184 @@
+// Files coming in: uploads, files dropped on the page, and window.tintor.write. A picture becomes a BSV block
+// and its PAL through the program's own colour code; every name becomes one the editor can type.
+import { $, editor } from './state.js';
+import { FOLDER, findFile, keepFiles, scratchWarning } from './folder.js';
+import { notice } from './notices.js';
+
+// Larger files are none the editor makes or reads (a whole-screen MRG is about 2 MB).
+const LARGEST_UPLOAD = 16 * 1024 * 1024;
+const BLOCK_WIDTH = 320;
+const BLOCK_HEIGHT = 200;
+
+// DOS devices: a file of such a name cannot be opened as a file on DOS, where the user's QuickBASIC
+// programs may take it.
+const DEVICES = new Set(['CON', 'PRN', 'AUX', 'NUL', 'CLOCK$',
+  ...[1, 2, 3, 4, 5, 6, 7, 8, 9].flatMap((n) => [`COM${n}`, `LPT${n}`])]);
+
+// A name the editor can type and DOS can hold: upper case, the characters DOS allows in a name (others
+// become "_"), at most eight before the dot and three after it, no directory.
+function dosName(given) {
+  const base = String(given).split(/[\\/]/).pop();
+  const dot = base.lastIndexOf('.');
+  const clean = (text) => text.normalize('NFKD').replace(/[\u0300-\u036f]/g, '').toUpperCase()
+    .replace(/[^A-Z0-9_!#$%&'()@^`{}~-]/g, '_');
+  let stem = clean(dot > 0 ? base.slice(0, dot) : base.replace(/^\.+/, '')).slice(0, 8);
+  const extension = dot > 0 ? clean(base.slice(dot + 1)).slice(0, 3) : '';
+  if (!stem.replace(/_/g, '')) stem = 'UPLOAD';
+  if (DEVICES.has(stem)) stem = `_${stem}`.slice(0, 8);
+  return extension ? `${stem}.${extension}` : stem;
+}
+
+function startsWith(bytes, text) {
+  if (bytes.length < text.length) return false;
+  for (let i = 0; i < text.length; i += 1) if (bytes[i] !== text.charCodeAt(i)) return false;
+  return true;
+}
+
+// What an upload's bytes are, from their first bytes, with a picture's size from its header.
+function kindOf(bytes) {
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  if (startsWith(bytes, '\x89PNG\r\n\x1a\n') && bytes.length >= 24) {
+    return { picture: 'PNG', width: view.getUint32(16), height: view.getUint32(20) };
+  }
+  if (startsWith(bytes, 'GIF89a') && bytes.length >= 10) {
+    return { picture: 'GIF89a', width: view.getUint16(6, true), height: view.getUint16(8, true) };
+  }
+  return { picture: null };
+}
+
+// The browser decodes the picture (a GIF's first frame) to its exact RGBA bytes: no colour management.
+async function decodePicture(bytes) {
+  const bitmap = await createImageBitmap(new Blob([bytes]), {
+    premultiplyAlpha: 'none',
+    colorSpaceConversion: 'none',
+  });
+  const surface = document.createElement('canvas');
+  surface.width = bitmap.width;
+  surface.height = bitmap.height;
+  const context = surface.getContext('2d', { willReadFrequently: true });
+  context.drawImage(bitmap, 0, 0);
+  const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+  return { width: bitmap.width, height: bitmap.height, pixels };
+}
+
+// The picture as a BSV file and its PAL, through the program's own colour code.
+function convertPicture(picture) {
+  const size = picture.pixels.length;
+  const memory = Module._malloc(size);
+  try {
+    Module.HEAPU8.set(picture.pixels, memory);
+    const result = Module._tintor_convert_picture(memory, picture.width, picture.height);
+    if (result < 0) throw new Error(Module.UTF8ToString(Module._tintor_converted_problem()));
+    const bytes = (at, length) => Module.HEAPU8.slice(at, at + length);
+    return {
+      bsv: bytes(Module._tintor_converted_bsv(), Module._tintor_converted_bsv_size()),
+      pal: bytes(Module._tintor_converted_pal(), Module._tintor_converted_pal_size()),
+      mapped: result === 1,
+    };
+  } finally {
+    Module._free(memory);
+  }
+}
+
+function stem(name) {
+  const dot = name.lastIndexOf('.');
+  return dot > 0 ? name.slice(0, dot) : name;
+}
+
+function tooLarge(name, size) {
+  throw new Error(`${name} is ${size.toLocaleString('en')} bytes; the editor uses no file larger than ` +
+    `${LARGEST_UPLOAD.toLocaleString('en')}`);
+}
+
+// What an upload puts in the folder: [name, bytes] pairs, and what the page says of it.
+async function filesFor(givenName, bytes) {
+  if (bytes.length > LARGEST_UPLOAD) tooLarge(givenName, bytes.length);
+  const name = dosName(givenName);
+  const kind = kindOf(bytes);
+  if (!kind.picture) return { files: [[name, bytes]], said: `${givenName} is in the folder as ${name}.` };
+  if (kind.width < 1 || kind.height < 1 || kind.width > BLOCK_WIDTH || kind.height > BLOCK_HEIGHT) {
+    throw new Error(`${givenName} is ${kind.width} x ${kind.height} pixels: a BSV block holds at most ` +
+      '320 x 200. tintor-convert --crop X,Y,W,H takes a part of a larger picture.');
+  }
+  let picture;
+  try {
+    picture = await decodePicture(bytes);
+  } catch {
+    throw new Error(`${givenName} could not be read as a ${kind.picture} picture`);
+  }
+  const converted = convertPicture(picture);
+  const bsv = `${stem(name)}.BSV`;
+  const pal = `${stem(name)}.PAL`;
+  let said = `${givenName} is in the folder as ${bsv} (Load, B) and its colours as ${pal} (Load, P).`;
+  if (converted.mapped) {
+    said += ' It has more than 256 colours, so each pixel took the nearest colour of the palette the ' +
+      'editor shows; tintor-convert reduces such a picture better.';
+  }
+  return { files: [[bsv, converted.bsv], [pal, converted.pal]], said };
+}
+
+function writeFiles(files) {
+  for (const [name, bytes] of files) {
+    const existing = findFile(name);
+    Module.FS.writeFile(`${FOLDER}/${existing ? existing.name : name}`, bytes);
+  }
+}
+
+// Puts the file in the folder as an upload does; `ask` asks before replacing a file. Gives the names
+// written (none when the user kept the old files).
+export async function takeIn(givenName, bytes, ask) {
+  if (!editor.running) throw new Error('the editor is not running');
+  const { files, said } = await filesFor(givenName, bytes);
+  const taken = files.map(([name]) => name).filter((name) => findFile(name));
+  if (ask && taken.length > 0 &&
+      !window.confirm(`${taken.join(' and ')} ${taken.length > 1 ? 'are' : 'is'} in the folder already` +
+        `${scratchWarning(taken)}. Replace?`)) {
+    return [];
+  }
+  writeFiles(files);
+  const kept = await keepFiles();
+  notice(kept ? said : `${said} The browser did not keep it: download it before you leave the page.`,
+    kept ? 'info' : 'problem');
+  return files.map(([name]) => name);
+}
+
+async function upload(fileList) {
+  for (const file of fileList) {
+    try {
+      if (file.size > LARGEST_UPLOAD) tooLarge(file.name, file.size);
+      await takeIn(file.name, new Uint8Array(await file.arrayBuffer()), true);
+    } catch (problem) {
+      notice(`${file.name}: ${problem.message || problem}`, 'problem');
+    }
+  }
+}
+
+$('upload').addEventListener('change', async (event) => {
+  const input = event.target;
+  await upload([...input.files]);
+  input.value = '';
+});
+
+// Dropping files anywhere on the page.
+let dragDepth = 0;
+const dropHint = $('drop-hint');
+const carriesFiles = (event) => event.dataTransfer && [...event.dataTransfer.types].includes('Files');
+window.addEventListener('dragenter', (event) => {
+  if (!carriesFiles(event)) return;
+  dragDepth += 1;
+  dropHint.hidden = false;
+});
+window.addEventListener('dragleave', () => {
+  dragDepth = Math.max(0, dragDepth - 1);
+  if (dragDepth === 0) dropHint.hidden = true;
+});
+window.addEventListener('dragover', (event) => {
+  if (carriesFiles(event)) event.preventDefault();
+});
+window.addEventListener('drop', (event) => {
+  if (!carriesFiles(event)) return;
+  event.preventDefault();
+  dragDepth = 0;
+  dropHint.hidden = true;
+  upload([...event.dataTransfer.files]);
+});
