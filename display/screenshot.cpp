@@ -89,14 +89,14 @@ std::string_view Screenshots::NoticeAt(double now_seconds) const {
 }
 
 bool Screenshots::FrameDue(double now_seconds) const {
-  return NoticeAt(now_seconds) != drawn_;
+  return NoticeAt(now_seconds) != shown_;
 }
 
-void Screenshots::Decorate(FrameImage& frame, double now_seconds, const TextArea* text) {
-  drawn_ = std::string(NoticeAt(now_seconds));
-  if (drawn_.empty()) return;
+void Screenshots::Decorate(FrameImage& frame, double now_seconds, const TextArea* text) const {
+  const std::string_view notice = NoticeAt(now_seconds);
+  if (notice.empty()) return;
   const bool cursor_on_last = text != nullptr && text->CursorRow() == kPromptLastRow;
-  DrawNoticeRow(frame, cursor_on_last ? kPromptFirstRow : kPromptLastRow, drawn_);
+  DrawNoticeRow(frame, cursor_on_last ? kPromptFirstRow : kPromptLastRow, notice);
 }
 
 }  // namespace tintor

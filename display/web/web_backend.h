@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "display/backend.h"
+#include "display/backend_core.h"
 
 namespace tintor {
 
@@ -15,18 +15,16 @@ namespace tintor {
 // turn at least once a frame, so the page never freezes. Alt+Enter toggles full screen; Ctrl+F5 (or
 // TakeScreenshot) saves TINTORnn.PNG in the working directory as the window does, and the browser
 // downloads it.
-class WebBackend : public Backend {
+class WebBackend : public InteractiveBackend {
  public:
   // `canvas` is the canvas element's CSS selector; the screenshots go in `directory`.
   static std::unique_ptr<WebBackend> Open(const std::string& canvas, const std::string& directory);
 
   // What a screenshot button asks: taken at the next input call, as Ctrl+F5 is.
   virtual void TakeScreenshot() = 0;
-  // Mouse reads so far, the passes of the program's polling loops.
-  virtual long long MouseReads() const = 0;
-  // The time the program worked between its input calls so far (none of the backend's own: no sleep, no
-  // turn of the browser's, no frame presented), in seconds.
-  virtual double ProgramSeconds() const = 0;
+
+ protected:
+  using InteractiveBackend::InteractiveBackend;
 };
 
 }  // namespace tintor
