@@ -17,6 +17,9 @@ using Clock = InteractiveBackend::Clock;
 // Longer than this between two input calls, the program was working, not waiting: far above what a pass
 // of a polling loop takes, far below a frame.
 constexpr auto kMoment = std::chrono::milliseconds(1);
+// A frame composed larger for the grid is this many times the picture at most: on a larger display the
+// frame is enlarged, its lines with it, rather than composed and sent at the display's size every time.
+constexpr int kLargestGridScale = 4;
 // A sleep wakes this often while a button is held: a button held still repeats by the clock (the palette
 // editor's arrows).
 constexpr auto kHeldButtonSleep = std::chrono::milliseconds(100);
@@ -83,6 +86,11 @@ void InteractiveBackend::Screenshot() {
   if (!screenshots_.Saved().empty()) ScreenshotSaved(screenshots_.Saved());
 }
 
+void InteractiveBackend::GridAsked() {
+  grid_step_ = grid_step_ == 0 ? 8 : grid_step_ < 32 ? grid_step_ * 2 : 0;
+  must_present_ = true;
+}
+
 // Every input call: take in what happened and show the screen when a frame is due. The call sleeps only by
 // the waiting rule (backend.h): no input came, and the program was not busy since the previous input call,
 // neither drawing, nor reporting work, nor taking more than a moment since that call returned. The key read
@@ -147,6 +155,9 @@ Clock::duration InteractiveBackend::SleepLimit() {
 bool InteractiveBackend::FramePending() const {
   if (display_.screen == nullptr) return false;
   if (must_present_ || screenshots_.FrameDue(Seconds())) return true;
+  // The display changed its size under the grid.
+  if (grid_step_ != 0 && display_.screen->InGraphicsMode() && GridScale() != presented_frame_.scale)
+    return true;
   return presented_.Differs(display_, display_.pointer != nullptr ? LivePointer() : PointerView{});
 }
 
@@ -197,7 +208,7 @@ PointerView InteractiveBackend::Compose() {
   const PointerView pointer = display_.pointer != nullptr ? LivePointer() : PointerView{};
   Display display = display_;
   if (display.pointer != nullptr) display.pointer = &pointer;
-  ComposeFrame(display, frame_);
+  ComposeFrame(display, frame_, Grid{grid_step_, grid_step_ != 0 ? GridScale() : 1});
   composed_seconds_ = Seconds();
   screenshots_.Decorate(frame_, composed_seconds_, display_.text);
   return pointer;
@@ -208,6 +219,12 @@ void InteractiveBackend::UseUpFrame(const PointerView& pointer) {
   presented_.Remember(display_, pointer);
   screenshots_.Shown(composed_seconds_);
   display_.screen->BeginFrame();
+}
+
+// The picture's pixels are this many frame pixels across and down while the grid is shown, so that its
+// lines fall between them.
+int InteractiveBackend::GridScale() const {
+  return std::clamp(DisplayPixelsAcross() / kScreenWidth, 1, kLargestGridScale);
 }
 
 double InteractiveBackend::Seconds() const {

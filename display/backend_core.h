@@ -53,6 +53,9 @@ class InteractiveBackend : public Backend {
   virtual void PutFrame(const FrameImage& frame) = 0;
   // Where the pointer is now, in the driver's units (the buttons are the core's).
   virtual RawMouse PointerPosition() const = 0;
+  // How many of the display's own pixels the picture spans across, for the grid to fall between the
+  // picture's pixels.
+  virtual int DisplayPixelsAcross() const = 0;
   virtual FramePacing& Pacing() = 0;
   // The display is gone (the window closed from outside): nothing more is presented, and the input calls
   // ask for the exit.
@@ -70,6 +73,8 @@ class InteractiveBackend : public Backend {
   void ReleasedAll();
   void Typed(std::string_view keys) { keys_.Put(keys); }
   void Screenshot();
+  // Ctrl+G (or the page's Grid button): the grid over the picture steps on, 8, 16 and 32 pixels, then off.
+  void GridAsked();
   void ExitAsked() { exit_asked_ = true; }
   // The display must be shown again (uncovered, resized), whether the image changed or not.
   void MustPresent() { must_present_ = true; }
@@ -92,12 +97,14 @@ class InteractiveBackend : public Backend {
   PointerView LivePointer() const;
   PointerView Compose();
   void UseUpFrame(const PointerView& pointer);
+  int GridScale() const;
   double Seconds() const;
 
   Display display_{};
   FrameImage frame_{};
   FrameImage presented_frame_{};
   double composed_seconds_ = 0.0;  // when frame_ was composed, by Seconds()
+  int grid_step_ = 0;              // pixels between the grid's lines, 0 for none
   PresentedImage presented_{};
   bool must_present_ = true;
   bool exit_asked_ = false;

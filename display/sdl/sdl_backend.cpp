@@ -144,9 +144,7 @@ class SdlBackend : public InteractiveBackend {
     // A window lost is closed already, and closing SDL would ask the server about it again (SDL puts
     // Xlib's own error handler back as it closes, which ends the program on the first error).
     if (X11WindowLost()) return;
-    for (SDL_Texture* texture : {graphics_texture_, text_texture_}) {
-      if (texture != nullptr) SDL_DestroyTexture(texture);
-    }
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -170,6 +168,13 @@ class SdlBackend : public InteractiveBackend {
     const Rect picture = LetterboxRect(width, height);
     return {ToDriverUnits(window_x_, picture.x, picture.width, kDriverWidth),
             ToDriverUnits(window_y_, picture.y, picture.height, kDriverHeight), 0};
+  }
+
+  int DisplayPixelsAcross() const override {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return LetterboxRect(width, height).width;
   }
 
   FramePacing& Pacing() override { return schedule_; }
@@ -246,6 +251,10 @@ class SdlBackend : public InteractiveBackend {
       if (key.repeat == 0) Screenshot();
       return;
     }
+    if (code == SDLK_g && (key.keysym.mod & KMOD_CTRL) != 0) {
+      if (key.repeat == 0) GridAsked();
+      return;
+    }
     if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0) {
       if (key.repeat == 0) ToggleFullscreen();
       return;
@@ -308,20 +317,27 @@ class SdlBackend : public InteractiveBackend {
     SDL_RenderPresent(renderer_);
   }
 
-  // One 32-bit streaming texture for each size of frame (the graphics screen, the text screen).
+  // One 32-bit streaming texture of the frame's size, made again when the size changes (the text screen,
+  // the grid's scale).
   SDL_Texture* TextureFor(const FrameImage& frame) {
-    SDL_Texture*& texture = frame.width == kScreenWidth ? graphics_texture_ : text_texture_;
-    if (texture == nullptr) {
-      texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width,
-                                  frame.height);
+    if (texture_ != nullptr && (texture_width_ != frame.width || texture_height_ != frame.height)) {
+      SDL_DestroyTexture(texture_);
+      texture_ = nullptr;
     }
-    return texture;
+    if (texture_ == nullptr) {
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                   frame.width, frame.height);
+      texture_width_ = frame.width;
+      texture_height_ = frame.height;
+    }
+    return texture_;
   }
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* graphics_texture_ = nullptr;
-  SDL_Texture* text_texture_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0;
+  int texture_height_ = 0;
   FrameSchedule schedule_;
   bool window_changed_ = false;
   WindowSize windowed_size_{kInitialWidth, kInitialHeight};

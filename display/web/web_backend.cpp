@@ -30,6 +30,11 @@ EM_JS(void, tintor_web_canvas_box, (double* box), {
   HEAPF64[(box >> 3) + 3] = rect.height;
 });
 
+// The canvas's width on the display, in the display's own pixels.
+EM_JS(int, tintor_web_canvas_device_width, (), {
+  return Math.round(Module["tintorCanvas"].getBoundingClientRect().width * (window.devicePixelRatio || 1));
+});
+
 // RGBA pixels onto the canvas, whose size follows the screen's mode (320x200 or 640x200).
 EM_JS(void, tintor_web_put_frame, (const void* rgba, int width, int height), {
   var canvas = Module["tintorCanvas"];
@@ -161,7 +166,7 @@ std::optional<char> TypedCharacter(const EmscriptenKeyboardEvent& event) {
 
 // The events of the page as they came, taken in by the next input call (the handlers only note them).
 struct PageEvent {
-  enum class Kind { Move, Press, Release, Keys, Screenshot, Blur };
+  enum class Kind { Move, Press, Release, Keys, Screenshot, Grid, Blur };
   Kind kind = Kind::Move;
   int driver_x = 0;
   int y = 0;
@@ -222,10 +227,8 @@ class WebBackendImpl : public WebBackend {
   WebBackendImpl(const WebBackendImpl&) = delete;
   WebBackendImpl& operator=(const WebBackendImpl&) = delete;
 
-  void TakeScreenshot() override {
-    events_.push_back({PageEvent::Kind::Screenshot, 0, 0, 0, {}});
-    tintor_web_wake();
-  }
+  void TakeScreenshot() override { Note({PageEvent::Kind::Screenshot, 0, 0, 0, {}}); }
+  void StepGrid() override { Note({PageEvent::Kind::Grid, 0, 0, 0, {}}); }
 
  private:
   // Until woken by an event or an animation frame.
@@ -243,6 +246,7 @@ class WebBackendImpl : public WebBackend {
   }
 
   RawMouse PointerPosition() const override { return {driver_x_, driver_y_, 0}; }
+  int DisplayPixelsAcross() const override { return tintor_web_canvas_device_width(); }
   FramePacing& Pacing() override { return frames_; }
 
   bool TakeEvents() override {
@@ -271,6 +275,9 @@ class WebBackendImpl : public WebBackend {
         break;
       case PageEvent::Kind::Screenshot:
         Screenshot();
+        break;
+      case PageEvent::Kind::Grid:
+        GridAsked();
         break;
       case PageEvent::Kind::Blur:
         ReleasedAll();
@@ -348,6 +355,10 @@ class WebBackendImpl : public WebBackend {
     const std::string_view key(event->key);
     if (key == "F5" && event->ctrlKey) {
       if (!event->repeat) backend.Note({PageEvent::Kind::Screenshot, 0, 0, 0, {}});
+      return EM_TRUE;
+    }
+    if ((key == "g" || key == "G") && event->ctrlKey && !event->altKey && !event->metaKey) {
+      if (!event->repeat) backend.Note({PageEvent::Kind::Grid, 0, 0, 0, {}});
       return EM_TRUE;
     }
     if (key == "Enter" && event->altKey) {

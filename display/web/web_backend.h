@@ -12,7 +12,8 @@ namespace tintor {
 // Emscripten's HTML5 API. The blocking loops of the program wait through Asyncify: an input call sleeps
 // as the window's does (only when nothing came and nothing was drawn since the previous one), until the
 // next event or the next animation frame; a loop that works between its input calls gives the browser a
-// turn at least once a frame, so the page never freezes. Alt+Enter toggles full screen; Ctrl+F5 (or
+// turn at least once a frame, so the page never freezes. Alt+Enter toggles full screen; Ctrl+G (or
+// StepGrid) lays a grid over the picture, its lines on the display's own pixels; Ctrl+F5 (or
 // TakeScreenshot) saves TINTORnn.PNG in the working directory as the window does, and the browser
 // downloads it.
 class WebBackend : public InteractiveBackend {
@@ -22,6 +23,8 @@ class WebBackend : public InteractiveBackend {
 
   // What a screenshot button asks: taken at the next input call, as Ctrl+F5 is.
   virtual void TakeScreenshot() = 0;
+  // What the Grid button asks: the grid's next step at the next input call, as Ctrl+G gives it.
+  virtual void StepGrid() = 0;
 
  protected:
   using InteractiveBackend::InteractiveBackend;

@@ -6,15 +6,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "format/png_format.h"
 #include "vga/screen.h"
 #include "vga/text_area.h"
 
@@ -71,6 +75,7 @@ class FakeDisplay : private FakeClock, public InteractiveBackend {
 
   // What events mean, for the test's events to tell.
   using InteractiveBackend::ExitAsked;
+  using InteractiveBackend::GridAsked;
   using InteractiveBackend::Pressed;
   using InteractiveBackend::Released;
   using InteractiveBackend::Screenshot;
@@ -82,6 +87,9 @@ class FakeDisplay : private FakeClock, public InteractiveBackend {
 
   // Events that have come and wait to be taken in.
   void Come(std::vector<Event> events) { pending_.insert(pending_.end(), events.begin(), events.end()); }
+  // The picture's width on the display, in the display's own pixels.
+  void Across(int pixels) { across_ = pixels; }
+
   // Events that come `after` into the next sleep, which they end.
   void ComeInTheNextSleep(std::vector<Event> events, Clock::duration after) {
     waking_ = std::move(events);
@@ -116,6 +124,7 @@ class FakeDisplay : private FakeClock, public InteractiveBackend {
     frame_times.push_back(now);
   }
   RawMouse PointerPosition() const override { return {x_, 100, 0}; }
+  int DisplayPixelsAcross() const override { return across_; }
   FramePacing& Pacing() override {
     if (frames_by_ == Frames::ByTheHost) return host_frames_;
     return schedule_;
@@ -127,6 +136,7 @@ class FakeDisplay : private FakeClock, public InteractiveBackend {
   std::vector<Event> waking_;
   Clock::duration waking_after_{};
   int x_ = 320;
+  int across_ = 960;
   FrameSchedule schedule_{kRefresh};
   HostFrames host_frames_;
 };
@@ -143,6 +153,7 @@ Event Keys(std::string keys) {
 const Event kMove = [](FakeDisplay& display) { display.MoveAPixel(); };
 const Event kCtrlF5 = [](FakeDisplay& display) { display.Screenshot(); };
 const Event kClose = [](FakeDisplay& display) { display.ExitAsked(); };
+const Event kCtrlG = [](FakeDisplay& display) { display.GridAsked(); };
 
 fs::path TemporaryDirectory() {
   std::string pattern = (fs::temp_directory_path() / "tintor-backend-core-XXXXXX").string();
@@ -374,6 +385,82 @@ TEST_F(BackendCore, AClosedDisplayEndsTheProgramAtItsNextInputCall) {
   backend_.Come({kClose});
   EXPECT_THROW(backend_.ReadKey(), ExitRequested);
   EXPECT_THROW(backend_.ReadMouse(), ExitRequested) << "and at every one after";
+}
+
+// The step of the grid a frame shows, in the picture's pixels: where its second upright line is on the
+// picture's first row (colour 3 everywhere), 0 for none.
+int GridStepShown(const FrameImage& frame) {
+  if (frame.scale == 1) return 0;
+  const std::uint32_t background = frame.pixels[static_cast<std::size_t>(frame.width) + 1];
+  for (int x = 1; x < frame.width; ++x) {
+    if (frame.pixels[static_cast<std::size_t>(frame.width + x)] != background) return x / frame.scale;
+  }
+  return 0;
+}
+
+TEST_F(BackendCore, CtrlGStepsTheGridThroughEightSixteenAndThirtyTwoPixelsAndOff) {
+  std::vector<int> steps;
+  for (int press = 0; press < 5; ++press) {
+    backend_.Come({kCtrlG});
+    IdlePass();
+    IdlePass();
+    steps.push_back(GridStepShown(backend_.frames.back()));
+  }
+  EXPECT_EQ(steps, (std::vector<int>{8, 16, 32, 0, 8}));
+  EXPECT_EQ(backend_.frames.size(), 6U) << "a frame at each step, and none between";
+  EXPECT_EQ(backend_.frames.back().width, 960) << "three display pixels to the picture's";
+}
+
+TEST_F(BackendCore, TheGridFollowsTheDisplaysSize) {
+  backend_.Come({kCtrlG});
+  IdlePass();
+  const std::vector<std::pair<int, int>> cases = {
+      {1280, 1280},  // four display pixels to one
+      {1300, 1280},
+      {3840, 1280},  // larger still: the frame is enlarged on the display, its lines with it
+      {500, 320},    // less than two: the lines on the picture's own pixels
+  };
+  for (const auto& [across, frame_width] : cases) {
+    backend_.Across(across);
+    IdlePass();
+    IdlePass();
+    EXPECT_EQ(backend_.frames.back().width, frame_width) << across;
+    EXPECT_EQ(GridStepShown(backend_.frames.back()), frame_width == 320 ? 0 : 8) << across;
+  }
+}
+
+TEST_F(BackendCore, TheGridIsNeverInThePictureOrItsScreenshots) {
+  std::vector<std::uint8_t> picture(screen_.Pixels().begin(), screen_.Pixels().end());
+  picture[100 * 320 + 100] = 7;
+  screen_.WritePixel(100, 100, 7);
+  backend_.Come({kCtrlG});
+  IdlePass();
+  backend_.Come({kCtrlF5});
+  IdlePass();
+  IdlePass();
+  EXPECT_TRUE(std::equal(picture.begin(), picture.end(), screen_.Pixels().begin()));
+  std::ifstream file(dir_ / "TINTOR00.PNG", std::ios::binary);
+  const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const Picture shot = DecodePngFile(png);
+  EXPECT_EQ(shot.width, 320);
+  EXPECT_EQ(shot.height, 200);
+  EXPECT_EQ(shot.indices, picture);
+
+  // The frame shows the grid, and the screenshot's notice drawn at the grid's scale.
+  const FrameImage& frame = backend_.frames.back();
+  ASSERT_EQ(frame.scale, 3);
+  EXPECT_EQ(GridStepShown(frame), 8);
+  int lit = 0;
+  int uneven = 0;
+  for (int y = 24 * 8 * 3; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      const std::uint32_t word = frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
+      lit += word == 0xFFFFFFU;
+      uneven += word != frame.pixels[static_cast<std::size_t>((y - y % 3) * frame.width + x - x % 3)];
+    }
+  }
+  EXPECT_GT(lit, 9 * 20) << "the notice's text";
+  EXPECT_EQ(uneven, 0) << "each of its pixels three across and down";
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ button('fullscreen', () => {
 button('screenshot', () => {
   if (editor.running) Module._tintor_take_screenshot();
 });
+button('grid', () => {
+  if (editor.running) Module._tintor_step_grid();
+});
 button('files-toggle', () => {
   const panel = $('files');
   panel.hidden = !panel.hidden;
