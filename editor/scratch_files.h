@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 namespace tintor {
 
 // The files the editor keeps in the current directory beside the user's pictures.
@@ -29,5 +31,10 @@ inline constexpr const char* kLastPaletteFile = "LASTPIC.PAL";
 
 // The MRG writer's statements before they get the name the user chooses.
 inline constexpr const char* kMergeFile = "MERGE.TMP";
+
+// The editor's own working files among these: neither the user's work (LASTPIC is theirs) nor the start-up
+// data. A listing of the folder for the user may leave them out.
+inline constexpr std::array kWorkingFiles = {kFullFile,     kNotFullFile, kNFullFile, kOopsFile,
+                                             kOopsFullFile, kZoomFile,    kMergeFile};
 
 }  // namespace tintor

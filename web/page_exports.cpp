@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "editor/scratch_files.h"
 #include "format/colour_list.h"
 #include "format/palette_levels.h"
 #include "vga/screen.h"
@@ -73,6 +74,14 @@ EMSCRIPTEN_KEEPALIVE const char* tintor_screen_text() {
     }
     text_result += line + '\n';
   }
+  return text_result.c_str();
+}
+
+// The editor's own working files (its views, its undo, its zoom, its MRG statements before they are named),
+// one name a line: the folder panel lists them only when asked to.
+EMSCRIPTEN_KEEPALIVE const char* tintor_own_file_names() {
+  text_result.clear();
+  for (const char* name : tintor::kWorkingFiles) text_result += std::string(name) + '\n';
   return text_result.c_str();
 }
 

@@ -5,31 +5,42 @@
 // The libraries for a screenshot's PNG and for the folder's ZIP (zip.js, png.js) are loaded apart, once the
 // editor is shown or when first wanted: the welcome screen does not wait for them.
 import { $, editor } from './state.js';
-import { stage } from './layout.js';
+import { canvas, openPanel, panelIsDrawer, panelOpen, stage } from './layout.js';
 import { notice, storageChanged } from './notices.js';
 import { downloadAll, folderFiles, keepFiles, readFile, showFiles } from './folder.js';
+import { closeManual, manualOpen, openManual } from './manual.js';
 import { takeIn } from './uploads.js';
 
-// ---- The buttons. A button gives the focus back, so that keys go on reaching the editor.
-function button(id, action) {
+// ---- The buttons. One clicked with the pointer gives the keys back to the editor; one worked from the
+// keyboard keeps the focus, for the next Tab.
+function button(id, action, backToEditor = false) {
   $(id).addEventListener('click', (event) => {
-    event.currentTarget.blur();
     action();
+    if (backToEditor && event.detail > 0) canvas.focus();
   });
 }
+button('help', () => (manualOpen() ? closeManual() : openManual()));
 button('fullscreen', () => {
   if (document.fullscreenElement) document.exitFullscreen();
   else stage.requestFullscreen().catch(() => {});
-});
+}, true);
+if (!document.fullscreenEnabled) $('fullscreen').hidden = true;
 button('screenshot', () => {
   if (editor.running) Module._tintor_take_screenshot();
+}, true);
+button('files-toggle', () => openPanel(!panelOpen()));
+button('files-close', () => {
+  openPanel(false);
+  $('files-toggle').focus();
 });
-button('files-toggle', () => {
-  const panel = $('files');
-  panel.hidden = !panel.hidden;
-  $('files-toggle').setAttribute('aria-expanded', String(!panel.hidden));
-  if (!panel.hidden) showFiles();
+$('files').addEventListener('tintor-opened', () => showFiles());
+// The drawer closes at Esc.
+$('files').addEventListener('keydown', (event) => {
+  if (event.key !== 'Escape' || !panelIsDrawer()) return;
+  openPanel(false);
+  $('files-toggle').focus();
 });
+button('upload-button', () => $('upload').click());
 button('restart', () => window.location.reload());
 $('download-all').addEventListener('click', downloadAll);
 
@@ -51,8 +62,9 @@ function loadPngEncoder() {
       encodePng = library.encode;
     }, (problem) => {
       pngLoading = null;
-      notice(`The page could not load its PNG encoder (${problem.message || problem}), so a screenshot is not ` +
-        'saved. Reload the page.', 'problem', 'png');
+      const why = problem.message || problem;
+      notice(`Screenshots cannot be saved: the page could not load its PNG encoder (${why}). Reload the ` +
+        'page, then take the screenshot again.', 'problem', 'png');
       throw problem;
     });
   }
@@ -71,6 +83,8 @@ window.Module = {
   onRuntimeInitialized() {
     editor.running = true;
     $('loading').hidden = true;
+    // The keys go to the editor from the start.
+    if (!manualOpen()) canvas.focus({ preventScroll: true });
   },
   onTintorWrittenBack: () => showFiles(),
   // The program waits for this to start: the list is made once the browser has a moment.
@@ -85,14 +99,17 @@ window.Module = {
     editor.running = false;
     editor.ended = true;
     keepFiles().finally(() => {
-      if (failure) notice(`TINTOR stopped: ${failure}`, 'problem');
+      if (failure) {
+        notice(`TINTOR stopped at a fault (${failure}). The files it saved are in the Files panel; start it ` +
+          'again with the button on the screen.', 'problem');
+      }
       $('ended').hidden = false;
       $('restart').focus();
     });
   },
   onAbort(what) {
     editor.running = false;
-    notice(`TINTOR stopped: ${what}`, 'problem');
+    notice(`TINTOR stopped (${what}). The files it saved are kept in this browser: reload the page.`, 'problem');
   },
   // The screenshot's PNG (the program asks for it): indexed, the screen's palette in its order. Null
   // while the encoder is not loaded, which tintorLoadPngEncoder does (a promise).
