@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 #include "data/panel_icons.h"
 
@@ -63,10 +64,7 @@ inline constexpr std::array<PanelRow, 8> kPanelRows{{{0, 19, 1, 1},
                                                      {131, 149, 132, 134}}};
 
 // What a cell shows: a word in the panel's letters, or an icon.
-struct CellFace {
-  std::string_view word{};
-  const PanelIcon* icon = nullptr;
-};
+using CellFace = std::variant<std::string_view, PanelIcon>;
 
 // Whether pressing the cell highlights it (Exit, which ends the program, does not).
 enum class CellHighlight { AtItsPoint, None };
@@ -84,22 +82,22 @@ struct PanelCell {
 
 // One row a tool, in the order of Tool.
 inline constexpr std::array<PanelCell, kPanelColumns.size() * kPanelRows.size()> kPanelCells{{
-    {Tool::Exit, 0, 0, {.word = "EXIT"}, CellHighlight::None},
-    {Tool::Oval, 0, 1, {.icon = &kOvalIcon}},
-    {Tool::Box, 0, 2, {.icon = &kBoxIcon}},
-    {Tool::EraseScreen, 0, 3, {.word = "CLS"}},
-    {Tool::Load, 0, 4, {.word = "LOAD"}},
-    {Tool::Undo, 0, 5, {.word = "UNDO"}},
-    {Tool::Airbrush, 0, 6, {.icon = &kAirbrushIcon}},
-    {Tool::Mirror, 0, 7, {.icon = &kMirrorIcon}},
-    {Tool::Draw, 1, 0, {.icon = &kDrawIcon}},
-    {Tool::Circle, 1, 1, {.icon = &kCircleIcon}},
-    {Tool::Line, 1, 2, {.icon = &kLineIcon}},
-    {Tool::Fill, 1, 3, {.icon = &kFillIcon}},
-    {Tool::Save, 1, 4, {.word = "SAVE"}},
-    {Tool::Eraser, 1, 5, {.icon = &kEraserIcon}},
-    {Tool::CutAndPaste, 1, 6, {.icon = &kCutPasteIcon}},
-    {Tool::Zoom, 1, 7, {.icon = &kZoomIcon}},
+    {Tool::Exit, 0, 0, "EXIT", CellHighlight::None},
+    {Tool::Oval, 0, 1, kOvalIcon},
+    {Tool::Box, 0, 2, kBoxIcon},
+    {Tool::EraseScreen, 0, 3, "CLS"},
+    {Tool::Load, 0, 4, "LOAD"},
+    {Tool::Undo, 0, 5, "UNDO"},
+    {Tool::Airbrush, 0, 6, kAirbrushIcon},
+    {Tool::Mirror, 0, 7, kMirrorIcon},
+    {Tool::Draw, 1, 0, kDrawIcon},
+    {Tool::Circle, 1, 1, kCircleIcon},
+    {Tool::Line, 1, 2, kLineIcon},
+    {Tool::Fill, 1, 3, kFillIcon},
+    {Tool::Save, 1, 4, "SAVE"},
+    {Tool::Eraser, 1, 5, kEraserIcon},
+    {Tool::CutAndPaste, 1, 6, kCutPasteIcon},
+    {Tool::Zoom, 1, 7, kZoomIcon},
 }};
 
 namespace panel_checks {
@@ -125,13 +123,6 @@ constexpr bool EveryPlaceHoldsOneTool() {
   return true;
 }
 
-constexpr bool EveryCellShowsAWordOrAnIcon() {
-  for (const PanelCell& cell : kPanelCells) {
-    if (cell.face.word.empty() == (cell.face.icon == nullptr)) return false;
-  }
-  return true;
-}
-
 // The rows and columns meet on their boundary lines, and every fill point lies inside its cell.
 constexpr bool CellsMeetAndHoldTheirFillPoints() {
   for (std::size_t i = 0; i < kPanelRows.size(); ++i) {
@@ -153,7 +144,6 @@ constexpr bool CellsMeetAndHoldTheirFillPoints() {
 
 static_assert(panel_checks::RowsFollowTheTools(), "kPanelCells lists the tools in the order of Tool");
 static_assert(panel_checks::EveryPlaceHoldsOneTool(), "every place on the panel holds exactly one tool");
-static_assert(panel_checks::EveryCellShowsAWordOrAnIcon(), "a cell shows either a word or an icon");
 static_assert(panel_checks::CellsMeetAndHoldTheirFillPoints());
 
 constexpr const PanelCell& CellOf(Tool tool) {

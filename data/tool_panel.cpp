@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <variant>
 
 #include "data/panel_cells.h"
 #include "format/bsv_format.h"
@@ -91,8 +92,8 @@ CellInterior Interior(const PanelCell& cell) {
 
 constexpr bool IconsAreWhole() {
   for (const PanelCell& cell : kPanelCells) {
-    if (cell.face.icon == nullptr) continue;
-    for (const std::string_view line : *cell.face.icon) {
+    if (!std::holds_alternative<PanelIcon>(cell.face)) continue;
+    for (const std::string_view line : std::get<PanelIcon>(cell.face)) {
       if (line.size() != kIconWidth) return false;
     }
   }
@@ -147,10 +148,10 @@ void DrawCellBorders(Screen& screen) {
 
 void DrawCells(Screen& screen) {
   for (const PanelCell& cell : kPanelCells) {
-    if (cell.face.icon != nullptr) {
-      DrawIcon(screen, Interior(cell), *cell.face.icon);
+    if (std::holds_alternative<PanelIcon>(cell.face)) {
+      DrawIcon(screen, Interior(cell), std::get<PanelIcon>(cell.face));
     } else {
-      DrawLabel(screen, Interior(cell), cell.face.word, kStrokeColour);
+      DrawLabel(screen, Interior(cell), std::get<std::string_view>(cell.face), kStrokeColour);
     }
   }
 }

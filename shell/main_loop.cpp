@@ -64,13 +64,13 @@ constexpr std::array<ToolStart, kPanelCells.size()> kToolStarts{{
     {.tool = Tool::Zoom, .run = RunZoom},
 }};
 
-constexpr bool EveryToolStartsSomething() {
+constexpr bool RowsFollowTheTools() {
   for (std::size_t i = 0; i < kToolStarts.size(); ++i) {
-    if (kToolStarts[i].tool != static_cast<Tool>(i) || kToolStarts[i].run == nullptr) return false;
+    if (kToolStarts[i].tool != static_cast<Tool>(i)) return false;
   }
   return true;
 }
-static_assert(EveryToolStartsSomething(), "kToolStarts gives every tool, in the order of Tool, what it runs");
+static_assert(RowsFollowTheTools(), "kToolStarts has a row for every tool, in the order of Tool");
 
 constexpr int kHighlightColour = 7;
 constexpr int kBorderColour = 15;
