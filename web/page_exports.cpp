@@ -4,9 +4,12 @@
 
 #include <emscripten.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "editor/scratch_files.h"
 #include "format/colour_list.h"
@@ -33,6 +36,16 @@ ColourList PaletteInForce(const Screen& screen) {
     colours.push_back({Scale6To8(entry.red), Scale6To8(entry.green), Scale6To8(entry.blue)});
   }
   return colours;
+}
+
+template <std::size_t kCount>
+std::string OneALine(const std::array<const char*, kCount>& names) {
+  std::string lines;
+  for (const std::string_view name : names) {
+    lines += name;
+    lines += '\n';
+  }
+  return lines;
 }
 
 }  // namespace
@@ -77,12 +90,16 @@ EMSCRIPTEN_KEEPALIVE const char* tintor_screen_text() {
   return text_result.c_str();
 }
 
-// The editor's own working files (its views, its undo, its zoom, its MRG statements before they are named),
-// one name a line: the folder panel lists them only when asked to.
-EMSCRIPTEN_KEEPALIVE const char* tintor_own_file_names() {
-  text_result.clear();
-  for (const char* name : tintor::kWorkingFiles) text_result += std::string(name) + '\n';
-  return text_result.c_str();
+// The editor's own files in its folder, which it rewrites or reads back while it runs, one a line.
+EMSCRIPTEN_KEEPALIVE const char* tintor_scratch_files() {
+  static const std::string names = tintor::OneALine(tintor::kScratchFiles);
+  return names.c_str();
+}
+
+// The files the editor writes for the user to keep (the work of a run ended from outside), one a line.
+EMSCRIPTEN_KEEPALIVE const char* tintor_kept_work_files() {
+  static const std::string names = tintor::OneALine(tintor::kKeptWorkFiles);
+  return names.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void tintor_take_screenshot() {

@@ -68,12 +68,12 @@ function dateText(date) {
 }
 
 // The editor's own files (its views, its undo, its zoom and its MRG statements before they are named),
-// as the program names them: the panel lists them only when asked to, and the ZIP leaves them out then.
+// as the program names them: the panel lists them, and the ZIP takes them, only when asked to.
 let ownNames = null;
 export function isOwnFile(name) {
   if (!ownNames) {
-    if (!window.Module || !Module._tintor_own_file_names) return false;
-    ownNames = new Set(Module.UTF8ToString(Module._tintor_own_file_names()).split('\n').filter(Boolean));
+    if (!window.Module || !Module._tintor_scratch_files) return false;
+    ownNames = new Set(Module.UTF8ToString(Module._tintor_scratch_files()).split('\n').filter(Boolean));
   }
   return ownNames.has(name.toUpperCase());
 }
@@ -107,6 +107,7 @@ function fileItem(file) {
   const remove = document.createElement('button');
   remove.type = 'button';
   remove.textContent = 'Delete';
+  remove.title = `Delete ${file.name}`;
   remove.setAttribute('aria-label', `Delete ${file.name}`);
   remove.addEventListener('click', () => deleteFile(file.name));
   item.append(about, remove);
