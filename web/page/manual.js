@@ -140,9 +140,10 @@ export function manualOpen() {
   return !manual.hidden;
 }
 
-// Opens the manual, at a chapter when one is named.
-export async function openManual(chapter = null) {
-  if (manual.hidden) cameFrom = document.activeElement;
+// Opens the manual, at a chapter when one is named; it gives the focus back to `returnTo` when it closes
+// (where the focus was, unless told).
+export async function openManual(chapter = null, returnTo = document.activeElement) {
+  if (manual.hidden) cameFrom = returnTo;
   manual.hidden = false;
   if (!made) made = makeManual();
   await made;
@@ -208,6 +209,6 @@ function watchWelcome() {
 canvas.addEventListener('tintor-fitted', watchWelcome);
 link.addEventListener('click', (event) => {
   event.preventDefault();
-  openManual();
+  openManual(null, event.detail > 0 ? canvas : link);
 });
 watchWelcome();

@@ -19,7 +19,10 @@ function button(id, action, backToEditor = false) {
     if (backToEditor && event.detail > 0) canvas.focus();
   });
 }
-button('help', () => (manualOpen() ? closeManual() : openManual()));
+$('help').addEventListener('click', (event) => {
+  if (manualOpen()) closeManual();
+  else openManual(null, event.detail > 0 ? canvas : event.currentTarget);
+});
 button('fullscreen', () => {
   if (document.fullscreenElement) document.exitFullscreen();
   else stage.requestFullscreen().catch(() => {});

@@ -31,6 +31,33 @@ function litAt(png, x, y) {
   return png.data[at] + png.data[at + 1] + png.data[at + 2] > 3 * 64;
 }
 
+// The cells of a lit-pixel test as rows of text, '?' for a cell that is no glyph of the font.
+function cellsAsText(columns, rows, lit) {
+  const lines = [];
+  for (let row = 0; row < rows / CELL; row += 1) {
+    let line = '';
+    for (let column = 0; column < columns / CELL; column += 1) {
+      let bits = '';
+      for (let y = 0; y < CELL; y += 1) {
+        for (let x = 0; x < CELL; x += 1) bits += lit(column * CELL + x, row * CELL + y) ? '#' : '.';
+      }
+      line += FONT.get(bits) ?? '?';
+    }
+    lines.push(line);
+  }
+  return lines;
+}
+
+// The text the canvas itself holds now, whatever the page does with it: the screen's rows as a person
+// would read them on the program's own pixels (a notice drawn over the prompt area included).
+export async function readCanvas(page) {
+  const canvas = await page.$eval('#screen', (element) => ({
+    width: element.width, height: element.height,
+    data: [...element.getContext('2d').getImageData(0, 0, element.width, element.height).data],
+  }));
+  return cellsAsText(canvas.width, canvas.height, (x, y) => litAt({ ...canvas, channels: 4 }, x, y));
+}
+
 // The screen's rows as the page shows them ('?' for a cell that is no glyph of the font), and what the
 // program holds, with the canvas's place on the page.
 export async function readScreenBack(page) {
@@ -47,17 +74,6 @@ export async function readScreenBack(page) {
   const pixelLit = (x, y) => litAt(png,
     Math.floor((shown.left + ((x + 0.5) * shown.width) / shown.columns) * shown.ratio),
     Math.floor((shown.top + ((y + 0.5) * shown.height) / shown.rows) * shown.ratio));
-  const rows = [];
-  for (let row = 0; row < shown.rows / CELL; row += 1) {
-    let line = '';
-    for (let column = 0; column < shown.columns / CELL; column += 1) {
-      let bits = '';
-      for (let y = 0; y < CELL; y += 1) {
-        for (let x = 0; x < CELL; x += 1) bits += pixelLit(column * CELL + x, row * CELL + y) ? '#' : '.';
-      }
-      line += FONT.get(bits) ?? '?';
-    }
-    rows.push(line);
-  }
+  const rows = cellsAsText(shown.columns, shown.rows, pixelLit);
   return { rows, expected: shown.text.split('\n').slice(0, rows.length), shown };
 }
