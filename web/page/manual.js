@@ -153,12 +153,14 @@ export async function openManual(chapter = null, returnTo = document.activeEleme
   text.focus({ preventScroll: true });
 }
 
-export function closeManual() {
+// Closes the manual; the focus goes back where it came from, unless `giveBackFocus` is false (the user has
+// gone on to another control).
+export function closeManual(giveBackFocus = true) {
   if (manual.hidden) return;
   manual.hidden = true;
   const back = cameFrom && document.contains(cameFrom) && cameFrom !== document.body ? cameFrom : $('screen');
   cameFrom = null;
-  back.focus();
+  if (giveBackFocus) back.focus();
 }
 
 // The chapters' links move within the manual, not the page's address.
@@ -173,7 +175,7 @@ manual.addEventListener('keydown', (event) => {
   event.preventDefault();
   closeManual();
 });
-$('manual-close').addEventListener('click', closeManual);
+$('manual-close').addEventListener('click', () => closeManual());
 
 // ---- The welcome text's "TINTOR.DOC", a link to the manual while the text screen shows it.
 const canvas = $('screen');

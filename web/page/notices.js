@@ -78,7 +78,15 @@ export function showNotices(open) {
 
 logButton.addEventListener('click', () => showNotices(logPanel.hidden));
 line.addEventListener('click', () => showNotices(true));
-$('notices-close').addEventListener('click', () => showNotices(false));
+$('notices-close').addEventListener('click', () => {
+  showNotices(false);
+  logButton.focus();
+});
+logPanel.addEventListener('keydown', (event) => {
+  if (event.key !== 'Escape') return;
+  showNotices(false);
+  logButton.focus();
+});
 
 export function storageChanged(state) {
   if (state.kept && !state.problem) {

@@ -31,7 +31,10 @@ if (!document.fullscreenEnabled) $('fullscreen').hidden = true;
 button('screenshot', () => {
   if (editor.running) Module._tintor_take_screenshot();
 }, true);
-button('files-toggle', () => openPanel(!panelOpen()));
+button('files-toggle', () => {
+  if (!panelOpen()) closeManual(false);
+  openPanel(!panelOpen());
+});
 button('files-close', () => {
   openPanel(false);
   $('files-toggle').focus();
