@@ -1,26 +1,15 @@
 // The user's files first: the folder panel lists them, each an item of its own, and keeps the editor's own
 // scratch files behind a switch; the ZIP takes those only while they are shown, and replacing or deleting
 // one while the editor runs asks first, in one plain sentence.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { unzipSync } from 'fflate';
-import { click, openEditor, settle, startBrowser, startServer, waitFor } from './support.mjs';
+import { click, openEditor, settle, sharedBrowser, waitFor } from './support.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 const listed = (page) => page.$$eval('#file-list > li', (items) => items.map((item) => item.querySelector('a').textContent));
 
@@ -32,7 +21,7 @@ async function waitForFile(file) {
 describe('the folder panel', () => {
   it('lists the user\'s files, and the editor\'s own only behind its switch, in the ZIP too', async () => {
     const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'tintor-files-'));
-    const context = await browser.createBrowserContext();
+    const context = await shared.browser.createBrowserContext();
     try {
       const page = await context.newPage();
       const asked = [];
@@ -40,10 +29,10 @@ describe('the folder panel', () => {
         asked.push(dialog.message());
         dialog.dismiss();
       });
-      const session = await browser.target().createCDPSession();
+      const session = await shared.browser.target().createCDPSession();
       await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads,
         browserContextId: context.id });
-      await openEditor(page, server.url);
+      await openEditor(page, shared.server.url);
       await page.keyboard.press('Space');
       await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');
       await click(page, 9, 47);  // Box: its undo snapshot writes OOPS.BSV and OOPSF.BSV

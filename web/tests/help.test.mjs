@@ -1,11 +1,11 @@
 // Help where a newcomer looks: the Help button and the welcome text's "TINTOR.DOC" open the manual in the
 // page, whole, monospaced, its chapters linked from its contents; Esc or the button goes back to the
 // editor, which has the keys again.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { openEditor, settle, startBrowser, startServer, waitFor } from './support.mjs';
+import { openEditor, settle, sharedBrowser, waitFor } from './support.mjs';
 
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const MANUAL = fs.readFileSync(path.join(ROOT, 'data/TINTOR.DOC.txt'), 'latin1');
@@ -14,21 +14,10 @@ const CHAPTERS = [...MANUAL.matchAll(/^(\d+)\. (.+)\r?\n=+$/gm)].map((match) => 
 const CONTENTS = [...MANUAL.slice(MANUAL.indexOf('CONTENTS'), MANUAL.indexOf('1. STARTING')).matchAll(/^ *\d+\. (.+)$/gm)]
   .map((match) => match[1]);
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 async function freshPage() {
-  const context = await browser.createBrowserContext();
+  const context = await shared.browser.createBrowserContext();
   const page = await context.newPage();
   page.on('pageerror', (problem) => console.error('page error:', problem.message));
   return { page, context };
@@ -42,7 +31,7 @@ const words = (text) => text.replace(/\s+/g, ' ').trim();
 describe('the manual in the page', () => {
   it('opens from the Help button, whole and monospaced, with every chapter a link from its contents', async () => {
     const { page, context } = await freshPage();
-    await openEditor(page, server.url);
+    await openEditor(page, shared.server.url);
     const help = await page.$('header button::-p-text(Help)');
     assert.ok(help, 'a Help button in the header');
     await help.click();
@@ -84,7 +73,7 @@ describe('the manual in the page', () => {
 
   it('opens from the welcome text\'s TINTOR.DOC, a link there while the welcome text shows', async () => {
     const { page, context } = await freshPage();
-    await openEditor(page, server.url);
+    await openEditor(page, shared.server.url);
     await waitFor(page, () => !document.getElementById('manual-link').hidden, 'the link over TINTOR.DOC');
     // The link lies over the words on the screen.
     const where = await page.evaluate(() => {
@@ -117,7 +106,7 @@ describe('the manual in the page', () => {
     page.on('request', (request) => {
       if (!/\/tintor\.(wasm|data)$/.test(request.url())) request.continue();
     });
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await page.click('#help');
     await waitFor(page, () => document.querySelector('#manual article'), 'the manual before the program');
     assert.equal(await page.evaluate(() => window.tintor.state()), 'loading');

@@ -2,30 +2,19 @@
 // laptop's. On each the screen is a 4:3 box as large as the room allows (on whole device pixels where they
 // fit), the welcome text reads back from a screenshot letter for letter, nothing sticks out to the side,
 // the header is one line, and the folder panel is beside the screen or a drawer opened by its button.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { openEditor, settle, startBrowser, startServer, waitFor } from './support.mjs';
+import { openEditor, settle, sharedBrowser, waitFor } from './support.mjs';
 import { readScreenBack } from './screen_reading.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 async function pageAt(width, height, deviceScaleFactor = 1) {
-  const context = await browser.createBrowserContext();
+  const context = await shared.browser.createBrowserContext();
   const page = await context.newPage();
   page.on('pageerror', (problem) => console.error('page error:', problem.message));
   await page.setViewport({ width, height, deviceScaleFactor });
-  await openEditor(page, server.url);
+  await openEditor(page, shared.server.url);
   await settle(page);
   return { page, context };
 }

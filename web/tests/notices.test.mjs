@@ -7,31 +7,26 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { encode as encodePng } from 'fast-png';
-import { click, drag, openEditor, point, settle, startBrowser, startServer, type, waitFor } from './support.mjs';
+import { click, drag, openEditor, point, settle, sharedBrowser, type, waitFor } from './support.mjs';
 import { readCanvas } from './screen_reading.mjs';
 
-let server;
-let browser;
+const shared = sharedBrowser();
 let work;
 
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
+before(() => {
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'tintor-notices-'));
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.close();
+after(() => {
   fs.rmSync(work, { recursive: true, force: true });
 });
 
 async function startEditor() {
-  const context = await browser.createBrowserContext();
+  const context = await shared.browser.createBrowserContext();
   const page = await context.newPage();
   page.on('dialog', (dialog) => dialog.accept());
   page.on('pageerror', (problem) => console.error('page error:', problem.message));
-  await openEditor(page, server.url);
+  await openEditor(page, shared.server.url);
   await page.keyboard.press('Space');
   await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');
   await settle(page);
