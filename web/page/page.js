@@ -10,6 +10,7 @@ import { notice, storageChanged } from './notices.js';
 import { downloadAll, folderFiles, keepFiles, readFile, showFiles } from './folder.js';
 import { closeManual, manualOpen, openManual } from './manual.js';
 import { takeIn } from './uploads.js';
+import './touch.js';
 
 // ---- The buttons. One clicked with the pointer gives the keys back to the editor; one worked from the
 // keyboard keeps the focus, for the next Tab.
