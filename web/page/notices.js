@@ -76,11 +76,17 @@ export function showNotices(open) {
   }
 }
 
-logButton.addEventListener('click', () => showNotices(logPanel.hidden));
+// Opened from the keyboard, the log takes the focus.
+logButton.addEventListener('click', (event) => {
+  const open = logPanel.hidden;
+  showNotices(open);
+  if (open && event.detail === 0) $('notices-close').focus();
+});
 line.addEventListener('click', () => showNotices(true));
-$('notices-close').addEventListener('click', () => {
+$('notices-close').addEventListener('click', (event) => {
   showNotices(false);
-  logButton.focus();
+  if (event.detail > 0) $('screen').focus();
+  else logButton.focus();
 });
 logPanel.addEventListener('keydown', (event) => {
   if (event.key !== 'Escape') return;

@@ -32,9 +32,14 @@ if (!document.fullscreenEnabled) $('fullscreen').hidden = true;
 button('screenshot', () => {
   if (editor.running) Module._tintor_take_screenshot();
 }, true);
-button('files-toggle', () => {
-  if (!panelOpen()) closeManual(false);
-  openPanel(!panelOpen());
+// The Files button: a drawer opened from the keyboard takes the focus; the panel beside the screen, opened
+// or closed with the pointer, leaves the keys to the editor.
+$('files-toggle').addEventListener('click', (event) => {
+  const open = !panelOpen();
+  if (open) closeManual(false);
+  openPanel(open);
+  if (open && panelIsDrawer() && event.detail === 0) $('files-close').focus();
+  else if (!(open && panelIsDrawer()) && event.detail > 0) canvas.focus();
 });
 button('files-close', () => {
   openPanel(false);
@@ -48,12 +53,20 @@ $('files').addEventListener('keydown', (event) => {
   $('files-toggle').focus();
 });
 button('upload-button', () => $('upload').click());
+// A press on the screen gives it the keys (the editor's own handling of the press keeps the browser from
+// doing so); a finger does it in touch.js.
+canvas.addEventListener('pointerdown', (event) => {
+  if (event.pointerType !== 'touch') canvas.focus({ preventScroll: true });
+});
 button('restart', () => window.location.reload());
 $('download-all').addEventListener('click', downloadAll);
 
-// A write-back under way is the last save still on its way into the browser's storage.
+// Before the page goes (a reload, F5, the tab closed), the browser asks while there is work to lose: a
+// picture or colours not saved, or the last save still on its way into the browser's storage.
 window.addEventListener('beforeunload', (event) => {
-  if (!window.Module || !Module.tintorWriteBacksPending) return;
+  const pending = window.Module && Module.tintorWriteBacksPending;
+  const unsaved = editor.running && Module._tintor_has_unsaved_work();
+  if (!pending && !unsaved) return;
   event.preventDefault();
   event.returnValue = '';
 });

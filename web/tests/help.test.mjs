@@ -64,6 +64,11 @@ describe('the manual in the page', () => {
     }
     assert.equal(await page.evaluate(() => window.location.hash), '', 'the page stays where it is');
 
+    // Keys while the manual is read are the manual's (scrolling it), not the editor's.
+    await page.keyboard.press('x');
+    await page.keyboard.press('PageDown');
+    await settle(page, 5);
+    assert.match(await page.evaluate(() => window.tintor.screenText()), /Press any key/);
     // Esc goes back to the editor, which has the keys.
     await page.keyboard.press('Escape');
     await waitFor(page, () => document.getElementById('manual').hidden, 'the manual to close');
