@@ -185,7 +185,7 @@ const TEXT_ROWS = 25;
 const WELCOME_CHECK_MS = 250;
 
 function placeManualLink() {
-  const rows = editor.running && canvas.width === TEXT_COLUMNS * 8 ? window.tintor.screenText().split('\n') : [];
+  const rows = editor.running && textScreen() ? window.tintor.screenText().split('\n') : [];
   const row = rows.findIndex((line) => line.includes('refer to TINTOR.DOC'));
   link.hidden = row < 0;
   if (row < 0) return;
@@ -198,11 +198,13 @@ function placeManualLink() {
   link.style.height = `${cellHeight}px`;
 }
 
-// Looked at while the text screen shows (the welcome text comes soon after the start, and goes at a key).
+// Looked for until it shows (the welcome text comes soon after the start); a new mode or a new size of the
+// screen places it again, or takes it away.
 let watching = false;
+const textScreen = () => canvas.width === TEXT_COLUMNS * 8;
 function watchStep() {
   placeManualLink();
-  watching = !editor.ended && (!editor.running || canvas.width === TEXT_COLUMNS * 8);
+  watching = link.hidden && !editor.ended && (!editor.running || textScreen());
   if (watching) setTimeout(watchStep, WELCOME_CHECK_MS);
 }
 function watchWelcome() {

@@ -103,8 +103,8 @@ window.Module = {
   onRuntimeInitialized() {
     editor.running = true;
     $('loading').hidden = true;
-    // The keys go to the editor from the start.
-    if (!manualOpen()) canvas.focus({ preventScroll: true });
+    // The keys go to the editor from the start, unless the user has gone elsewhere on the page meanwhile.
+    if (!document.activeElement || document.activeElement === document.body) canvas.focus({ preventScroll: true });
   },
   onTintorWrittenBack: () => showFiles(),
   // The program waits for this to start: the list is made once the browser has a moment.

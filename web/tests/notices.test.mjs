@@ -96,6 +96,18 @@ describe('the notices', () => {
     await context.close();
   });
 
+  it('moves nothing on a phone either, where the line has a row of its own above the strip', async () => {
+    const context = await shared.browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    await openEditor(page, shared.server.url);
+    const box = await canvasBox(page);
+    await page.evaluate(() => window.tintor.write('a.dat', new Uint8Array([1])));
+    await waitFor(page, () => document.getElementById('notice-line').textContent !== '', 'the notice');
+    assert.equal(await canvasBox(page), box);
+    await context.close();
+  });
+
   it('shows "Saved TINTORnn.PNG" on the screen for about two seconds in every state', async () => {
     const { page, context } = await startEditor();
     const noticeShown = async () => (await readCanvas(page)).some((row) => /Saved TINTOR\d\d\.PNG/.test(row));
