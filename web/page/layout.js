@@ -1,5 +1,5 @@
-// The screen's place on the page: the largest 4:3 box the stage holds, on whole device pixels; the folder
-// panel beside it on a wide window and a drawer over it on a narrow one.
+// The screen's place on the page: the largest 4:3 box the stage holds, on whole device pixels where they
+// fit; the folder panel beside it on a wide window and a drawer on a narrow one.
 import { $ } from './state.js';
 
 const stage = $('stage');
@@ -21,11 +21,12 @@ for (let k = 2; k <= 12; k += 1) {
   if (Math.abs((width / height) / (4 / 3) - 1) <= 0.05) WHOLE_PIXEL_BOXES.push({ width, height });
 }
 // A whole-pixel box is taken while it is at least this much of the largest 4:3 box as wide; a smaller one
-// would waste the screen, and the largest box is scaled smoothly instead.
+// would waste the screen, and the largest box is taken instead, its pixels a device pixel wider or taller
+// here and there.
 const LEAST_WHOLE_PIXEL_SHARE = 0.8;
 
 // The box, in device pixels, for a stage of that many device pixels.
-export function screenBox(stageWidth, stageHeight) {
+function screenBox(stageWidth, stageHeight) {
   let width = Math.min(stageWidth, Math.floor((stageHeight * 4) / 3));
   let height = Math.floor((width * 3) / 4);
   const whole = WHOLE_PIXEL_BOXES.filter((box) => box.width <= stageWidth && box.height <= stageHeight).pop();

@@ -1,6 +1,7 @@
 // The page around the editor: the canvas fitted to the window (layout.js), the notices (notices.js), the
-// folder panel (folder.js) and the files coming in (uploads.js), the buttons, the end of the program, and
-// window.tintor for scripts. The program itself is tintor.js and tintor.wasm.
+// folder panel (folder.js), the files coming in (uploads.js), the manual (manual.js), fingers and the
+// device's keyboard (touch.js), the buttons, the end of the program, and window.tintor for scripts. The
+// program itself is tintor.js and tintor.wasm.
 //
 // The libraries for a screenshot's PNG and for the folder's ZIP (zip.js, png.js) are loaded apart, once the
 // editor is shown or when first wanted: the welcome screen does not wait for them.
@@ -14,10 +15,10 @@ import './touch.js';
 
 // ---- The buttons. One clicked with the pointer gives the keys back to the editor; one worked from the
 // keyboard keeps the focus, for the next Tab.
-function button(id, action, backToEditor = false) {
+function button(id, action, { keysBack = false } = {}) {
   $(id).addEventListener('click', (event) => {
     action();
-    if (backToEditor && event.detail > 0) canvas.focus();
+    if (keysBack && event.detail > 0) canvas.focus();
   });
 }
 $('help').addEventListener('click', (event) => {
@@ -27,11 +28,11 @@ $('help').addEventListener('click', (event) => {
 button('fullscreen', () => {
   if (document.fullscreenElement) document.exitFullscreen();
   else stage.requestFullscreen().catch(() => {});
-}, true);
+}, { keysBack: true });
 if (!document.fullscreenEnabled) $('fullscreen').hidden = true;
 button('screenshot', () => {
   if (editor.running) Module._tintor_take_screenshot();
-}, true);
+}, { keysBack: true });
 // The Files button: a drawer opened from the keyboard takes the focus; the panel beside the screen, opened
 // or closed with the pointer, leaves the keys to the editor.
 $('files-toggle').addEventListener('click', (event) => {
@@ -41,9 +42,9 @@ $('files-toggle').addEventListener('click', (event) => {
   if (open && panelIsDrawer() && event.detail === 0) $('files-close').focus();
   else if (!(open && panelIsDrawer()) && event.detail > 0) canvas.focus();
 });
-button('files-close', () => {
+$('files-close').addEventListener('click', (event) => {
   openPanel(false);
-  $('files-toggle').focus();
+  (event.detail > 0 ? canvas : $('files-toggle')).focus();
 });
 $('files').addEventListener('tintor-opened', () => showFiles());
 // The drawer closes at Esc.

@@ -89,8 +89,11 @@ describe('the page from the keyboard', () => {
     await page.keyboard.press('Space');
     await waitFor(page, () => document.querySelector('#file-list [data-name="NFULL.BSV"]'), 'the editor\'s own files');
     await page.focus('#upload-button');
-    const [chooser] = await Promise.all([page.waitForFileChooser(), page.keyboard.press('Enter')]);
-    await chooser.cancel();
+    // The chooser is watched for before the key (the browser's watch must be on when it opens).
+    const chooser = page.waitForFileChooser();
+    await settle(page);
+    await page.keyboard.press('Enter');
+    await (await chooser).cancel();
     await page.keyboard.press('Escape');
     await waitFor(page, () => document.getElementById('files').hidden, 'the drawer to close');
     assert.equal((await focused(page)).id, 'files-toggle');
