@@ -3,6 +3,9 @@
 #include <charconv>
 #include <vector>
 
+#include "format/basic_export.h"
+#include "format/image_block.h"
+
 namespace tintor {
 
 namespace {
@@ -33,11 +36,33 @@ Crop ParseCrop(std::string_view text) {
   return {numbers[0], numbers[1], numbers[2], numbers[3]};
 }
 
+TileSize ParseTiles(std::string_view text) {
+  const std::size_t x = text.find_first_of("xX");
+  const std::optional<int> width = WholeNumber(text.substr(0, x), kMaxBlockWidth);
+  const std::optional<int> height =
+      x == std::string_view::npos ? std::nullopt : WholeNumber(text.substr(x + 1), kMaxBlockHeight);
+  if (!width || !height || *width == 0 || *height == 0) {
+    throw UsageError{"--tiles needs WxH: a width of 1 to 320 and a height of 1 to 200, as 16x16"};
+  }
+  return {*width, *height};
+}
+
+int ParseColour(std::string_view text) {
+  const std::optional<int> colour = WholeNumber(text, 255);
+  if (!colour) throw UsageError{"--transparent needs a colour number from 0 to 255"};
+  return *colour;
+}
+
 class Arguments {
  public:
   explicit Arguments(std::span<const std::string_view> arguments) : arguments_(arguments) {}
   bool Done() const { return next_ == arguments_.size(); }
   std::string_view Next() { return arguments_[next_++]; }
+  // The next argument, taken when it is a file of the extension: the value an option may go without.
+  std::optional<std::string> FileIfNext(std::string_view extension) {
+    if (Done() || !HasExtension(arguments_[next_], extension) || arguments_[next_].front() == '-') return {};
+    return std::string(Next());
+  }
   std::string ValueOf(std::string_view option) {
     if (Done()) throw UsageError{std::string(option) + " needs a value"};
     return std::string(Next());
@@ -70,6 +95,19 @@ Options ParseCommandLine(std::span<const std::string_view> arguments) {
       options.black_runs = BlackRuns::Remove;
     } else if (argument == "--jasc") {
       options.pal_form = PalForm::Jasc;
+    } else if (argument == "--mask") {
+      options.masks = Masks::Each;
+      options.mask_file = list.FileIfNext(".bsv");
+    } else if (argument == "--transparent") {
+      options.transparent = ParseColour(list.ValueOf(argument));
+    } else if (argument == "--tiles") {
+      options.tiles = ParseTiles(list.ValueOf(argument));
+    } else if (argument == "--skip-empty") {
+      options.empty_tiles = EmptyTiles::Skip;
+    } else if (argument == "--label") {
+      options.label = list.ValueOf(argument);
+    } else if (argument == "--basic") {
+      options.loader = list.ValueOf(argument);
     } else if (argument.size() > 1 && argument.front() == '-') {
       throw UsageError{"unknown option " + std::string(argument)};
     } else {

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "convert/basic_files.h"
 #include "convert/colour_reduction.h"
 #include "convert/file_formats.h"
 #include "convert/file_problem.h"
 #include "convert/palette_mapping.h"
 #include "data/default_palette.h"
+#include "format/basic_export.h"
 #include "format/image_block.h"
 #include "format/pal_format.h"
 
@@ -44,6 +46,12 @@ struct Plan {
   bool palette_is_read = false;  // beside a BSV picture, which has no colours of its own
 };
 
+void CheckBasicRequest(const Options& options, bool palette_alone) {
+  if (std::optional<std::string> problem = BasicRequestProblem(BasicRequestOf(options), palette_alone)) {
+    throw UsageError{*problem};
+  }
+}
+
 void CheckPictureOptions(const Options& options, const Plan& plan) {
   if (options.black_runs == BlackRuns::Remove && plan.output != FileType::Mrg) {
     throw UsageError{"--remove-black is for an MRG output"};
@@ -52,6 +60,21 @@ void CheckPictureOptions(const Options& options, const Plan& plan) {
       plan.output == FileType::Pal || (plan.palette == FileType::Pal && !plan.palette_is_read);
   if (options.pal_form == PalForm::Jasc && !pal_written)
     throw UsageError{"--jasc is for a .pal file written"};
+  if (!options.ForBasic()) return;
+  if (plan.output != FileType::Bsv && plan.output != FileType::Bas) {
+    throw UsageError{
+        "--mask, --transparent, --tiles, --skip-empty, --label and --basic are for a .bsv or .bas "
+        "output"};
+  }
+  if (options.empty_tiles == EmptyTiles::Skip && !options.tiles)
+    throw UsageError{"--skip-empty is for --tiles"};
+  if (options.transparent && options.masks == Masks::None && options.empty_tiles == EmptyTiles::Keep) {
+    throw UsageError{"--transparent is for --mask or --skip-empty"};
+  }
+  if (options.loader && plan.output == FileType::Bsv && options.pal_form == PalForm::Jasc) {
+    throw UsageError{"--basic reads the palette from PAL records: leave out --jasc"};
+  }
+  CheckBasicRequest(options, false);
 }
 
 Plan PlanFor(const Options& options) {
@@ -69,12 +92,19 @@ Plan PlanFor(const Options& options) {
     if (output.kind == FormatKind::Picture)
       throw UsageError{"a palette converts to a palette, not to a picture"};
     if (options.palette || options.map || options.crop || options.dither == Dither::On ||
-        options.black_runs == BlackRuns::Remove) {
-      throw UsageError{"--palette, --map, --crop, --dither and --remove-black are for pictures"};
+        options.black_runs == BlackRuns::Remove || options.masks == Masks::Each || options.transparent ||
+        options.tiles || options.empty_tiles == EmptyTiles::Skip) {
+      throw UsageError{
+          "--palette, --map, --crop, --dither, --remove-black, --mask, --transparent, --tiles and "
+          "--skip-empty are for pictures"};
     }
     if (options.pal_form == PalForm::Jasc && plan.output != FileType::Pal) {
       throw UsageError{"--jasc is for a .pal file written"};
     }
+    if ((options.label || options.loader) && plan.output != FileType::Bas) {
+      throw UsageError{"--label and --basic are for a .bas output"};
+    }
+    if (plan.output == FileType::Bas) CheckBasicRequest(options, true);
     return plan;
   }
   CheckPictureOptions(options, plan);
@@ -121,7 +151,7 @@ PictureRegion KeptPart(PictureSize size, const Options& options) {
 // A BSV block, and the SCREEN 13 that MRG statements draw on, hold at most 320 x 200 pixels.
 void CheckFitsTheScreen(const PictureRegion& kept, const Options& options, FileType output) {
   const std::string_view screen_sized = FormatOf(output).screen_sized;
-  if (screen_sized.empty()) return;
+  if (screen_sized.empty() || options.tiles) return;
   if (kept.width <= kMaxBlockWidth && kept.height <= kMaxBlockHeight) return;
   throw FileProblem{options.input, KeptText(options, kept) + ": " + std::string(screen_sized) +
                                        " holds at most 320 x 200" +
@@ -203,7 +233,7 @@ std::vector<Warning> ConvertPicture(const Options& options, const Plan& plan, Do
   const ColouredPicture coloured =
       InAtMost256Colours(ReadPicture(file, kept, bsv_palette), map, options.dither);
   const Picture& picture = coloured.picture;
-  if (FormatOf(plan.output).kind == FormatKind::Picture) {
+  if (FormatOf(plan.output).kind != FormatKind::Palette) {
     WritePicture(files, options.output, plan.output, picture, options);
   } else {
     WritePalette(files, options.output, plan.output, picture.palette, options);
@@ -213,6 +243,11 @@ std::vector<Warning> ConvertPicture(const Options& options, const Plan& plan, Do
   }
   std::vector<Warning> warnings;
   if (std::optional<Warning> warning = PaletteLeftOut(options, plan, coloured)) warnings.push_back(*warning);
+  if (options.tiles) {
+    if (std::optional<std::string> note = TilesLeftOut({kept.width, kept.height}, *options.tiles)) {
+      warnings.push_back({options.input, *note});
+    }
+  }
   return warnings;
 }
 
@@ -220,6 +255,9 @@ std::vector<Warning> ConvertPicture(const Options& options, const Plan& plan, Do
 // directory is cleared of the stale ones, as the editor clears its own at start-up.
 void RemoveStaleTemporariesBeside(const Options& options, const Plan& plan, const DosFiles& files) {
   std::vector<std::string> outputs = {options.output};
+  for (const auto* extra : {&options.mask_file, &options.loader}) {
+    if (*extra) outputs.push_back(**extra);
+  }
   if (options.palette && FormatOf(plan.input).kind == FormatKind::Picture && !plan.palette_is_read) {
     outputs.push_back(*options.palette);
   }

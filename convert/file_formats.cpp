@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "convert/basic_files.h"
 #include "convert/file_problem.h"
 #include "convert/palettes.h"
 #include "convert/pictures.h"
@@ -60,6 +61,15 @@ constexpr std::optional<FileFormat> RowOf(FileType type) {
                         0,
                         {nullptr, nullptr, WriteMrg},
                         kNoPalette};
+    case FileType::Bas:
+      return FileFormat{type,
+                        ".bas",
+                        FormatKind::Program,
+                        Colours::IndicesAlone,
+                        "a block for PUT",
+                        0,
+                        {nullptr, nullptr, WriteBasicPicture},
+                        {nullptr, WriteBasicPalette}};
     case FileType::Pal:
       return FileFormat{type, ".pal",       FormatKind::Palette, Colours::Own,
                         "",   kTextPalette, kNoPicture,          {ReadPal, WritePal}};

@@ -17,9 +17,10 @@ namespace tintor {
 
 // The converter's formats, one row each in the table of file_formats.cpp: a type added here without its
 // row there stops the build.
-enum class FileType { Png, Gif, Bsv, Mrg, Pal, Gpl, Hex };
+enum class FileType { Png, Gif, Bsv, Mrg, Bas, Pal, Gpl, Hex };
 
-enum class FormatKind { Picture, Palette };
+// A program (a BASIC source) is written from a picture or from a palette.
+enum class FormatKind { Picture, Palette, Program };
 
 // What a format's files keep of a picture's colours: its palette, or colour indices alone, which a program
 // shows in the palette it sets.

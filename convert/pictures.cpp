@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "convert/basic_files.h"
 #include "files/mrg_statements.h"
 #include "format/bsv_format.h"
 #include "format/giflib_reader.h"
@@ -41,7 +42,8 @@ void WritePng(DosFiles& files, const std::string& name, const Picture& picture, 
                        EncodeIndexedPng(picture.width, picture.height, picture.indices, picture.palette));
 }
 
-void WriteBsv(DosFiles& files, const std::string& name, const Picture& picture, const Options&) {
+void WriteBsv(DosFiles& files, const std::string& name, const Picture& picture, const Options& options) {
+  if (options.ForBasic()) return WriteBasicPicture(files, name, picture, options);
   std::vector<std::uint8_t> block(ImageBlockBytes(picture.width, picture.height));
   WriteImageBlockHeader(block, picture.width, picture.height);
   std::copy(picture.indices.begin(), picture.indices.end(), block.begin() + kImageBlockHeaderBytes);

@@ -24,7 +24,7 @@ Picture ReadPng(std::span<const std::uint8_t> bytes, const PictureRegion& kept, 
 Picture ReadGif(std::span<const std::uint8_t> bytes, const PictureRegion& kept, const ColourList& palette);
 
 // The writers of an indexed picture: PNG (its palette in its order), BSV (the block as the editor's Save
-// writes it), MRG (the editor's statements, from (0, 0)).
+// writes it, or what the options ask for a BASIC program), MRG (the editor's statements, from (0, 0)).
 void WritePng(DosFiles& files, const std::string& name, const Picture& picture, const Options& options);
 void WriteBsv(DosFiles& files, const std::string& name, const Picture& picture, const Options& options);
 void WriteMrg(DosFiles& files, const std::string& name, const Picture& picture, const Options& options);
