@@ -129,6 +129,8 @@ formats. The kind of each file is taken from its extension:
   pictures  .png (read and written), .gif (GIF87a and GIF89a, read: the first
             frame), .bsv (a QuickBASIC BSAVE picture block, read and written),
             .mrg (QuickBASIC PSET( and LINE ( statements, written)
+  programs  .bas (a picture's or a palette's DATA statements for QuickBASIC
+            4.5 and QB64, written)
   palettes  .pal (TINTOR's 256 records, or JASC-PAL text: told apart by the
             file's first bytes), .gpl (GIMP), .hex (one RRGGBB a line)
 
@@ -142,10 +144,11 @@ transparent pixels, and their colours.
 
 Only the part that --crop keeps (or the whole picture) is held in memory, and
 it may have at most 33,554,432 pixels. A BSV or MRG picture holds at most
-320 x 200 pixels: a larger one is refused unless --crop picks a part. BSV and
-MRG files hold colour indices alone: without --palette the picture's palette
-is not written, and a warning says so, unless its indices show their colours
-in the VGA default palette or --map gave the palette.
+320 x 200 pixels (a tile of --tiles too): a larger one is refused unless
+--crop picks a part. BSV, MRG and BAS files hold colour indices alone:
+without --palette the picture's palette is not written, and a warning says
+so, unless its indices show their colours in the VGA default palette or --map
+gave the palette.
 
 Options:
   --palette FILE   the palette beside a picture: read when IN is a .bsv (which
@@ -159,6 +162,23 @@ Options:
   --remove-black   leave runs of colour 0 out of an MRG file
   --jasc           write .pal files as JASC-PAL text, not TINTOR's records
   -h, --help       this text
+
+For a BASIC program (OUT a .bsv, or a .bas of DATA statements):
+  --mask [MASK.BSV]  the AND mask of the block: 255 where the pixel is the
+                   transparent colour, 0 elsewhere, and those pixels 0 in the
+                   block, so that PUT mask, AND then PUT block, OR shows the
+                   background there; in MASK.BSV beside a .bsv block, as a
+                   second array in a .bas, after each tile with --tiles
+  --transparent N  the transparent colour of --mask and --skip-empty (0)
+  --tiles WxH      cut the picture (or --crop's part) into tiles of W x H
+                   from the top left, row by row, all in one array: one
+                   BLOAD (or one READ loop) fills it, and a table gives the
+                   word at which each tile starts
+  --skip-empty     leave out the tiles that are all the transparent colour
+  --label NAME     the .bas file's DATA label and array (a letter, then
+                   letters and digits, at most 30); else named from OUT
+  --basic FILE     write FILE.BAS too: a program that shows what was written
+                   (SCREEN 13, the palette, BLOAD, PUT) and waits for a key
 
 Colour levels: PAL files and BSV pictures use the VGA's 6-bit levels (0-63);
 PNG, GIF, GPL, JASC and HEX use 8 bits (0-255).
@@ -174,6 +194,9 @@ Examples:
   tintor-convert logo.png LOGO.MRG --map DEFAULT.PAL --remove-black
   tintor-convert DEFAULT.PAL default.gpl
   tintor-convert colours.hex COLOURS.PAL
+  tintor-convert SPRITE.BSV SPRITE.BAS --palette SPRITE.PAL --label Hero
+  tintor-convert spr.png SPR.BSV --mask MASK.BSV --basic SHOW.BAS
+  tintor-convert sheet.png TILES.BSV --tiles 16x16 --skip-empty --basic S.BAS
 
 Exit status: 0 done (a warning, if any, on standard error), 1 a file could not
 be read or written (nothing is left half-written: an output is replaced only
