@@ -10,11 +10,11 @@
 #include "convert/colour_reduction.h"
 #include "convert/file_formats.h"
 #include "convert/file_problem.h"
-#include "convert/palette_mapping.h"
 #include "data/default_palette.h"
 #include "format/basic_export.h"
 #include "format/image_block.h"
 #include "format/pal_format.h"
+#include "format/palette_mapping.h"
 
 namespace tintor {
 

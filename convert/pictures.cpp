@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "convert/basic_files.h"
-#include "files/mrg_statements.h"
+#include "format/mrg_statements.h"
 #include "format/bsv_format.h"
 #include "format/giflib_reader.h"
 #include "format/image_block.h"
@@ -52,8 +52,9 @@ void WriteBsv(DosFiles& files, const std::string& name, const Picture& picture, 
 
 void WriteMrg(DosFiles& files, const std::string& name, const Picture& picture, const Options& options) {
   files.OpenTextFile(name);
-  PrintMrgStatements(files, {picture.indices, picture.width, 0, 0, picture.width - 1, picture.height - 1},
-                     options.black_runs);
+  ForEachMrgStatement({picture.indices, picture.width, 0, 0, picture.width - 1, picture.height - 1},
+                      options.black_runs,
+                      [&](std::string_view statement) { files.PrintToFile(statement, LineEnd::End); });
   files.CloseFile();
 }
 

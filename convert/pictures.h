@@ -8,6 +8,7 @@
 #include "convert/command_line.h"
 #include "dosfs/dos_files.h"
 #include "format/colour_list.h"
+#include "format/mrg_statements.h"
 #include "format/picture.h"
 
 namespace tintor {
