@@ -2,6 +2,10 @@
 // the DATA statements READ into an array hold the BSV's words; PUT of the mask with AND and then of the
 // sprite with OR over a background shows the background where the transparent colour was; a sheet's offsets
 // point at each tile's header. Every source keeps QuickBASIC 4.5's limits, and PC-BASIC reads the DATA.
+// GCC 12 with the sanitizers takes std::regex's own std::function members for uninitialised (its bug 105562
+// and kin): not an error of this file's.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
