@@ -2,6 +2,7 @@
 // that lists it, downloads its files (one, or all of them as a ZIP) and deletes them.
 import { $, editor } from './state.js';
 import { notice } from './notices.js';
+import { canExportForBasic, openBasicExport } from './basic_export.js';
 
 export const FOLDER = '/tintor';
 const fileRows = $('file-list');
@@ -96,6 +97,7 @@ function fileItem(file) {
   link.href = '#';
   link.textContent = file.name;
   link.title = `Download ${file.name}`;
+  link.dataset.action = 'download';
   link.addEventListener('click', (event) => {
     event.preventDefault();
     saveDownload(file.name, readFile(file.name));
@@ -104,13 +106,26 @@ function fileItem(file) {
   facts.className = 'facts';
   facts.textContent = `${file.size.toLocaleString('en')} bytes, ${dateText(file.modified)}`;
   about.append(link, facts);
+  const actions = document.createElement('span');
+  actions.className = 'actions';
+  if (canExportForBasic(file.name)) {
+    const basic = document.createElement('button');
+    basic.type = 'button';
+    basic.dataset.action = 'export';
+    basic.textContent = 'Export for BASIC';
+    basic.title = `${file.name} as DATA statements, masks, tiles and a loader`;
+    basic.addEventListener('click', () => openBasicExport(file.name));
+    actions.append(basic);
+  }
   const remove = document.createElement('button');
   remove.type = 'button';
+  remove.dataset.action = 'delete';
   remove.textContent = 'Delete';
   remove.title = `Delete ${file.name}`;
   remove.setAttribute('aria-label', `Delete ${file.name}`);
   remove.addEventListener('click', () => deleteFile(file.name));
-  item.append(about, remove);
+  actions.append(remove);
+  item.append(about, actions);
   return item;
 }
 
@@ -120,11 +135,11 @@ export function showFiles() {
   ownCount.textContent = own === 0 ? '' : showOwn.checked ? `(${own} shown)` : `(${own} hidden)`;
   // The focus stays on the file it was on when the list is made again.
   const focused = fileRows.contains(document.activeElement) ?
-    [document.activeElement.closest('li')?.dataset.name, document.activeElement.tagName] : null;
+    [document.activeElement.closest('li')?.dataset.name, document.activeElement.dataset.action] : null;
   fileRows.replaceChildren(...listedFiles().map(fileItem));
   if (focused) {
     const again = [...fileRows.children].find((item) => item.dataset.name === focused[0]);
-    (again?.querySelector(focused[1]) || fileRows.querySelector('button') || showOwn).focus();
+    (again?.querySelector(`[data-action="${focused[1]}"]`) || fileRows.querySelector('button') || showOwn).focus();
   }
 }
 showOwn.addEventListener('change', showFiles);
