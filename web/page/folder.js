@@ -145,8 +145,16 @@ export function showFiles() {
 showOwn.addEventListener('change', showFiles);
 
 // Those of the names that the editor is using now: its own files, while it runs.
-export function usedByEditor(names) {
+function usedByEditor(names) {
   return editor.running ? names.filter((name) => isOwnFile(name)) : [];
+}
+
+// What the user is asked before files of the folder are replaced.
+export function replaceQuestion(names) {
+  const list = names.join(' and ');
+  if (usedByEditor(names).length > 0) return `Replace ${list}, which the editor is using right now?`;
+  return names.length > 1 ? `${list} are in the folder already. Replace them?` :
+    `${list} is in the folder already. Replace it?`;
 }
 
 export async function deleteFile(name) {

@@ -1,7 +1,7 @@
 // Files coming in: uploads, files dropped on the page, and window.tintor.write. A picture becomes a BSV block
 // and its PAL through the program's own colour code; every name becomes one the editor can type.
 import { $, editor } from './state.js';
-import { FOLDER, findFile, keepFiles, usedByEditor } from './folder.js';
+import { FOLDER, findFile, keepFiles, replaceQuestion } from './folder.js';
 import { notice } from './notices.js';
 
 // Larger files are none the editor makes or reads (a whole-screen MRG is about 2 MB).
@@ -133,13 +133,6 @@ function writeFiles(files) {
     const existing = findFile(name);
     Module.FS.writeFile(`${FOLDER}/${existing ? existing.name : name}`, bytes);
   }
-}
-
-function replaceQuestion(names) {
-  const list = names.join(' and ');
-  if (usedByEditor(names).length > 0) return `Replace ${list}, which the editor is using right now?`;
-  return names.length > 1 ? `${list} are in the folder already. Replace them?` :
-    `${list} is in the folder already. Replace it?`;
 }
 
 // Puts the file in the folder as an upload does; `ask` asks before replacing a file. Gives the names
