@@ -41,7 +41,13 @@ async function phone() {
     await fingers('touchEnd');
     await settle(page);
   };
-  return { page, context, cdp, fingers, tap, swipe };
+  // A tap on the welcome screen, and the editor up.
+  const begin = async () => {
+    await tap(150, 100);
+    await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'a tap to start the editor');
+    await settle(page, 5);
+  };
+  return { page, context, cdp, fingers, tap, swipe, begin };
 }
 
 const text = (page) => page.evaluate(() => window.tintor.screenText());
@@ -49,11 +55,9 @@ const paletteEditorOpen = async (page) => /RED +\d+ +GREEN +\d+ +BLUE +\d+/.test
 
 describe('the page on a phone', () => {
   it('starts at a tap, draws a Box with a finger, and shows the strip', async () => {
-    const { page, context, tap, swipe } = await phone();
+    const { page, context, tap, swipe, begin } = await phone();
     assert.equal(await page.$eval('#touch-strip', (strip) => strip.getClientRects().length > 0), true, 'the strip');
-    await tap(150, 100);
-    await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'a tap to start the editor');
-    await settle(page, 5);
+    await begin();
     await tap(...BOX);
     await swipe([100, 30], [140, 60]);
     for (const [x, y] of [[100, 30], [120, 30], [140, 45], [100, 60]]) {
@@ -64,10 +68,8 @@ describe('the page on a phone', () => {
   });
 
   it('gives the right button by the strip, by a long press and by a two-finger tap', async () => {
-    const { page, context, fingers, tap } = await phone();
-    await tap(150, 100);
-    await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');
-    await settle(page, 5);
+    const { page, context, fingers, tap, begin } = await phone();
+    await begin();
     const ways = [
       ['the strip\'s Right button', async () => {
         await page.tap('#touch-right');
@@ -102,10 +104,8 @@ describe('the page on a phone', () => {
   });
 
   it('lets no pinch or scroll draw, zoom or move the page', async () => {
-    const { page, context, fingers, tap } = await phone();
-    await tap(150, 100);
-    await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');
-    await settle(page, 5);
+    const { page, context, fingers, tap, begin } = await phone();
+    await begin();
     await tap(...BOX);
     await fingers('touchStart', [150, 60], [170, 70]);
     for (let i = 1; i <= 5; i += 1) await fingers('touchMove', [150 - 8 * i, 60 - 6 * i], [170 + 8 * i, 70 + 6 * i]);
@@ -130,10 +130,8 @@ describe('the page on a phone', () => {
   });
 
   it('takes a file name typed on the device\'s keyboard for the Save question', async () => {
-    const { page, context, cdp, tap, swipe } = await phone();
-    await tap(150, 100);
-    await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');
-    await settle(page, 5);
+    const { page, context, cdp, tap, swipe, begin } = await phone();
+    await begin();
     await tap(...SAVE);
     await swipe([60, 10], [90, 40]);
     await waitFor(page, () => window.tintor.screenText().includes('Name?'), 'the Save question');
