@@ -27,7 +27,8 @@ export function diskWords(problem, folder) {
       return { full: true, again: false, why: `the disk holding ${folder} is full` };
     case 'NotAllowedError':
     case 'SecurityError':
-      return { full: false, again: true, why: `the browser no longer lets TINTOR write in ${folder}` };
+      return { full: false, again: true, permission: true,
+        why: `the browser no longer lets TINTOR write in ${folder}` };
     case 'NotFoundError':
       return { full: false, again: true, why: `${folder} is not there any more (moved or deleted)` };
     case 'NoModificationAllowedError':

@@ -31,6 +31,7 @@ section.innerHTML = `
   <div class="file-actions">
     <button id="open-disk-folder" type="button" hidden>Open a folder on this computer…</button>
     <button id="use-browser-folder" type="button" hidden>Use the browser's folder</button>
+    <button id="allow-disk-folder" type="button" hidden>Allow</button>
   </div>
   <p id="place-no-disk" class="small" hidden></p>`;
 const heading = document.querySelector('#files h2');
@@ -72,14 +73,18 @@ async function showPlace(place) {
 
 // The notice above the screen while the place keeps nothing, or refused files.
 export function storageChanged(state) {
+  const allow = $('allow-disk-folder');
+  allow.hidden = !state.permission;
+  if (chosen && chosen.kind === 'disk') allow.title = `Let TINTOR write in the folder ${chosen.folder} again`;
   if (state.kept && !state.problem) {
     notice(null, 'problem', 'storage');
     return;
   }
   notice(state.kept
     ? `${state.problem}. The editor reported the save as an error (61, a full disk; 75 when the folder ` +
-        'would not take it), and the file is still in the list below: download it, or make room and save ' +
-        'again.'
+        'would not take it), and the file is still in the list below: ' +
+        (state.permission ? 'click "Allow" there to let TINTOR write again.'
+          : 'download it, or make room and save again.')
     : `This browser does not keep files for this page (${state.problem || 'it refuses them'}). Files stay ` +
         'in the folder only until the page is closed or reloaded, and the editor reports every save as ' +
         'error 61, a full disk: download what you want to keep from the files panel.',
@@ -217,6 +222,10 @@ $('open-disk-folder').addEventListener('click', async () => {
   if (!handle) return;
   await rememberFolder(handle);
   startAgainElsewhere();
+});
+
+$('allow-disk-folder').addEventListener('click', async () => {
+  if (chosen && chosen.kind === 'disk' && (await mayWrite(chosen.handle, true).catch(() => false))) keepFiles();
 });
 
 $('use-browser-folder').addEventListener('click', async () => {

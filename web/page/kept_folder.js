@@ -7,9 +7,9 @@
 // there, a file deleted or renamed away is to be deleted there, and nothing else is touched, so files that
 // another tab or another program put there meanwhile stay as they are. A write-back takes what was noted
 // since the last one, one after another; the program waits for the one that holds the file it saved, and
-// learns what became of that file. A file the place refused for want of room is told by name and not sent
-// again until it changes again; a file it could not take for a while (its permission taken back, its
-// connection closed) is sent again with the next write-back.
+// learns what became of that file. A file the place did not keep is told by name: one refused for want of
+// room is not sent again until it changes again, one it could not take for a while (its permission taken
+// back, its connection closed) is sent again with every write-back until it is kept.
 import { FOLDER } from './folder.js';
 
 // The place the folder is kept in, as browser_folder.js and disk_folder.js make it: {kind ('browser',
@@ -21,8 +21,10 @@ let place = null;
 // Names noted since the last write-back took them.
 const changed = new Set();
 const removed = new Set();
-// What the place would not keep: name -> words, until the file changes again.
-const refused = new Map();
+// What the place did not keep at the last write-back of each: name -> {why, again, permission}. A file
+// refused for good (no room) is sent again only once it changes again; the others (`again`) with every
+// write-back until they are kept.
+const unkept = new Map();
 // What became of each name at its last write-back: 'kept', 'full' or 'refused'.
 const outcomes = new Map();
 // Above zero while the page itself takes files in from the place: those are no change of this page's.
@@ -34,7 +36,7 @@ let lastLook = 0;
 // The state the page shows: Module.tintorStorage {kept, problem}; Module.onTintorStorage hears of each
 // change, Module.onTintorWrittenBack of each write-back done, Module.tintorWriteBacksPending counts those
 // under way.
-const state = { kept: false, problem: '', where: '' };
+const state = { kept: false, problem: '', where: '', permission: false };
 
 // Changes no save waits for (the scratch files the editor rewrites at every view switch, deletes at its
 // exit) are sent after this pause, or when the page is hidden.
@@ -67,7 +69,6 @@ function noteChanged(path) {
   if (quiet || !name) return;
   changed.add(name);
   removed.delete(name);
-  refused.delete(name);
   sendLater();
 }
 
@@ -76,7 +77,6 @@ function noteRemoved(path) {
   if (quiet || !name) return;
   removed.add(name);
   changed.delete(name);
-  refused.delete(name);
   sendLater();
 }
 
@@ -131,7 +131,7 @@ function takeIn(files, gone = []) {
 
 function tell() {
   state.where = place ? place.where : '';
-  Module.tintorStorage = { kept: state.kept, problem: state.problem, where: state.where };
+  Module.tintorStorage = { ...state };
   if (Module.onTintorStorage) Module.onTintorStorage(Module.tintorStorage);
 }
 
@@ -150,7 +150,7 @@ export function loadFolderBeforeStart(choosing) {
       takeIn(await place.load());
     } catch (problem) {
       state.kept = false;
-      state.problem = `the files could not be read (${problem.words || 'the browser refused'})`;
+      state.problem = 'the browser would not read the files';
     }
     trackChanges();
     Module.removeRunDependency('tintor-folder');
@@ -189,11 +189,28 @@ function snapshot(names) {
   return { files, gone };
 }
 
-function refusedText() {
-  const names = [...refused.keys()];
+function unkeptText() {
+  const names = [...unkept.keys()];
   if (names.length === 0) return '';
-  const why = [...new Set(refused.values())].join('; ');
+  const why = [...new Set([...unkept.values()].map((file) => file.why))].join('; ');
   return `${names.join(', ')} ${names.length > 1 ? 'were' : 'was'} not kept ${state.where} (${why})`;
+}
+
+// What the place answered for each file: kept, to be sent again, or refused until it changes again.
+function settle(results, batch) {
+  for (const [name, result] of results) {
+    if (result.kept) {
+      outcomes.set(name, 'kept');
+      unkept.delete(name);
+      continue;
+    }
+    outcomes.set(name, result.full ? 'full' : 'refused');
+    unkept.set(name, result);
+    // A newer change of the file is noted already, and wins.
+    if (!result.again || changed.has(name) || removed.has(name)) continue;
+    if (batch.files.some((file) => file.name === name)) changed.add(name);
+    else removed.add(name);
+  }
 }
 
 async function writeBack() {
@@ -208,36 +225,20 @@ async function writeBack() {
   }
   const batch = snapshot(names);
   const results = await place.send(batch.files, [...gone, ...batch.gone], firstWanted);
-  let before = refusedText();
-  for (const [name, result] of results) {
-    if (result.kept) {
-      outcomes.set(name, 'kept');
-      refused.delete(name);
-    } else {
-      outcomes.set(name, result.full ? 'full' : 'refused');
-      // Sent again with the next write-back unless it was refused for good; a newer change wins.
-      if (result.again) {
-        if (!changed.has(name) && !removed.has(name)) {
-          if (batch.files.some((file) => file.name === name)) changed.add(name);
-          else removed.add(name);
-        }
-      } else if (!changed.has(name) && !removed.has(name)) {
-        refused.set(name, result.why);
-      }
-    }
-  }
+  settle(results, batch);
   if (results.emptied) {
     // The place lost every file (the browser's storage cleared while the page ran): the folder the page
     // shows is kept there again, whole.
     for (const name of fs().readdir(FOLDER)) {
       if (folderName(`${FOLDER}/${name}`) && isFile(`${FOLDER}/${name}`)) changed.add(name);
     }
-    before = '';
     sendLater(0);
   }
-  const after = refusedText();
-  if (after !== before) {
-    state.problem = after;
+  const problem = unkeptText();
+  const permission = [...unkept.values()].some((file) => file.permission);
+  if (problem !== state.problem || permission !== state.permission) {
+    state.problem = problem;
+    state.permission = permission;
     tell();
   }
 }
