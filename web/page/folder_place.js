@@ -193,9 +193,12 @@ export async function folderEnded() {
   await keepFiles();
   letGo();
   letGoOfFolder();
+  // Another place is chosen only where TINTOR runs: the choice is the next start's for every tab.
+  $('open-disk-folder').hidden = true;
+  $('use-browser-folder').hidden = true;
   const small = $('ended').querySelector('.small');
-  if (small && takenOver) small.textContent = 'TINTOR goes on in another tab, in this folder. Reload this page ' +
-    'to take the folder back.';
+  if (small && takenOver) small.textContent = 'TINTOR goes on in another tab, in this folder. Start it again ' +
+    'here to take the folder back.';
   else if (small && chosen && chosen.kind === 'disk') small.textContent = `Your files are in the folder ` +
     `${chosen.folder} on this computer.`;
   ended();

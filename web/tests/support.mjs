@@ -36,7 +36,10 @@ export function startServer(root = SITE) {
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) });
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => {
+        server.close(r);
+        server.closeAllConnections();
+      }) });
     });
   });
 }
