@@ -1,4 +1,4 @@
-// The folder: the editor's working folder, which the program keeps in the browser's storage, and the panel
+// The folder: the editor's working folder (in memory, kept where kept_folder.js keeps it), and the panel
 // that lists it, downloads its files (one, or all of them as a ZIP) and deletes them.
 import { $, editor } from './state.js';
 import { notice } from './notices.js';
