@@ -32,7 +32,8 @@ function enlarged(png, size) {
   const pixels = new Uint8Array(size * size);
   for (let y = 0; y < size; y += 1) {
     for (let x = 0; x < size; x += 1) {
-      pixels[y * size + x] = source[Math.floor((y * png.height) / size) * png.width + Math.floor((x * png.width) / size)];
+      const from = Math.floor((y * png.height) / size) * png.width + Math.floor((x * png.width) / size);
+      pixels[y * size + x] = source[from];
     }
   }
   return encode({ width: size, height: size, data: pixels, depth: 8, channels: 1, palette: png.palette });

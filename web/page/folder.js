@@ -120,7 +120,9 @@ export async function deleteFile(name) {
     notice(`${name} is not deleted: TINTOR is not running here, so this page does not hold the folder.`, 'problem');
     return;
   }
-  if (!window.confirm(`Delete ${name}?${scratchWarning([name])} It is gone for good.`)) return;
+  // "from this browser", or from the folder on disk.
+  const where = (Module.tintorStorage.where || 'in this browser').replace(/^in /, 'from ');
+  if (!window.confirm(`Delete ${name}?${scratchWarning([name])} It is gone ${where} for good.`)) return;
   try {
     Module.FS.unlink(`${FOLDER}/${name}`);
   } catch (problem) {

@@ -30,6 +30,8 @@ const outcomes = new Map();
 // Above zero while the page itself takes files in from the place: those are no change of this page's.
 let quiet = 0;
 let queue = Promise.resolve();
+// The name the program waits for goes first, so a file the place has room for alone is kept.
+let firstWanted = null;
 let backgroundTimer = 0;
 let lastLook = 0;
 
@@ -179,11 +181,15 @@ function snapshot(names) {
   const gone = [];
   for (const name of names) {
     const path = `${FOLDER}/${name}`;
-    if (!isFile(path)) {
+    let status;
+    try {
+      status = FS.stat(path);
+    } catch {
       gone.push(name);
       continue;
     }
-    const status = FS.stat(path);
+    // A directory made in the folder is none of the files kept.
+    if (!FS.isFile(status.mode)) continue;
     files.push({ name, bytes: FS.readFile(path), modified: new Date(status.mtime), mode: status.mode });
   }
   return { files, gone };
@@ -242,9 +248,6 @@ async function writeBack() {
     tell();
   }
 }
-
-// The name the program waits for goes first, so a file the place has room for alone is kept.
-let firstWanted = null;
 
 function enqueue(step) {
   const next = queue.then(step, step);

@@ -4,14 +4,15 @@
 // native editor's bytes; a file put there from outside is there for Load; the choice comes back after a
 // reload, after one click where the browser asks again; a write refused midway leaves the old file; the
 // browser's folder is one click away; a browser without the API says why the button is missing.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { click, drag, openEditor, point, screenText, settle, shownColour, startBrowser, startServer, type, waitFor }
-  from './support.mjs';
+import {
+  click, drag, openEditor, point, saveBsv, screenText, serverAndBrowser, shownColour, startEditor, type, waitFor,
+} from './support.mjs';
 
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const NATIVE = process.env.TINTOR_BINARY || path.join(ROOT, 'build/shell/tintor16');
@@ -25,18 +26,7 @@ const OWN_PALETTE = (() => {
   return bytes;
 })();
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const started = serverAndBrowser();
 
 // A page whose directory picker answers with the origin-private folder "project", in a browser context of
 // its own; `before` runs in every document first (to stand in for the browser's permission, say).
@@ -76,28 +66,13 @@ function putOnDisk(page, name, bytes) {
 const welcome = (page) => waitFor(page, () => window.tintor && window.tintor.screenText().includes('Press any key'),
   'the welcome text');
 
-async function startEditor(page) {
-  await welcome(page);
-  await page.keyboard.press('Space');
-  await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');
-  await settle(page);
-}
-
 async function openProjectFolder(page) {
-  await openEditor(page, server.url);
+  await openEditor(page, started.server.url);
   const reloaded = page.waitForNavigation();
   await page.click('#open-disk-folder');
   await reloaded;
   await welcome(page);
   assert.match(await page.$eval('#place-where', (line) => line.textContent), /in the folder project on this computer/);
-}
-
-async function saveBsv(page, x1, y1, x2, y2, name) {
-  await click(page, ...CELL.save);
-  await drag(page, x1, y1, x2, y2);
-  await type(page, `${name}\r`);
-  await waitFor(page, () => !window.Module.tintorWriteBacksPending && !window.tintor.screenText().includes('Name?'),
-    `${name} saved`);
 }
 
 // The native editor's BSV of the same Box, saved the same way.
@@ -116,7 +91,9 @@ function nativeBox() {
     const dragFrom = (x1, y1, x2, y2) => {
       mouse(x1, y1, 0);
       mouse(x1, y1, 1);
-      for (let i = 1; i <= 4; i += 1) mouse(Math.round(x1 + ((x2 - x1) * i) / 4), Math.round(y1 + ((y2 - y1) * i) / 4), 1);
+      for (let i = 1; i <= 4; i += 1) {
+        mouse(Math.round(x1 + ((x2 - x1) * i) / 4), Math.round(y1 + ((y2 - y1) * i) / 4), 1);
+      }
       mouse(x2, y2, 0);
     };
     clickAt(CELL.box);
@@ -136,9 +113,9 @@ function nativeBox() {
 describe('a folder on this computer', () => {
   it('is the working folder: its data copied in where missing, a Box saved into it with the native bytes, ' +
     'a file put there from outside loaded', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await started.browser.createBrowserContext();
     const page = await pageWithPicker(context);
-    await page.goto(`${server.url}tintor.png`);
+    await page.goto(`${started.server.url}tintor.png`);
     await putOnDisk(page, 'DEFAULT.PAL', OWN_PALETTE);
     await openProjectFolder(page);
     let disk = await onDisk(page);
@@ -147,7 +124,9 @@ describe('a folder on this computer', () => {
     await waitFor(page, () => !window.Module.tintorWriteBacksPending, 'the data written');
     await new Promise((resolve) => setTimeout(resolve, 2500));
     disk = await onDisk(page);
-    for (const name of ['TOOLS.ICO', 'TINTOR.DOC', 'FULL.BSV', 'NFULL.BSV']) assert.ok(disk[name], `${name} in the folder`);
+    for (const name of ['TOOLS.ICO', 'TINTOR.DOC', 'FULL.BSV', 'NFULL.BSV']) {
+      assert.ok(disk[name], `${name} in the folder`);
+    }
     assert.deepEqual(disk['DEFAULT.PAL'], [...OWN_PALETTE], 'the user\'s own palette is left as it was');
 
     await click(page, ...CELL.box);
@@ -171,7 +150,7 @@ describe('a folder on this computer', () => {
   });
 
   it('comes back after a reload, at once or after one click on "Reopen folder"', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await started.browser.createBrowserContext();
     const page = await pageWithPicker(context);
     await openProjectFolder(page);
     await startEditor(page);
@@ -190,7 +169,7 @@ describe('a folder on this computer', () => {
       };
     });
     await page.close();
-    await asking.goto(server.url);
+    await asking.goto(started.server.url);
     const reopen = await asking.waitForSelector('#folder-gate button::-p-text(Reopen folder)');
     assert.match(await asking.$eval('#folder-gate', (gate) => gate.innerText), /folder project on this computer/);
     await reopen.click();
@@ -209,7 +188,7 @@ describe('a folder on this computer', () => {
 
   it('reports a write the folder refuses as the editor\'s error, and leaves the old file', async () => {
     for (const [refusal, number] of [['quota', 61], ['permission', 75]]) {
-      const context = await browser.createBrowserContext();
+      const context = await started.browser.createBrowserContext();
       const page = await pageWithPicker(context);
       await openProjectFolder(page);
       await startEditor(page);
@@ -218,7 +197,7 @@ describe('a folder on this computer', () => {
       if (refusal === 'quota') {
         const usage = await page.evaluate(async () => (await navigator.storage.estimate()).usage);
         const session = await page.createCDPSession();
-        await session.send('Storage.overrideQuotaForOrigin', { origin: server.url.replace(/\/$/, ''),
+        await session.send('Storage.overrideQuotaForOrigin', { origin: started.server.url.replace(/\/$/, ''),
           quotaSize: usage + 20000 });
       } else {
         await page.evaluate(() => {
@@ -241,12 +220,12 @@ describe('a folder on this computer', () => {
   });
 
   it('is not offered where the browser has no File System Access API, and the panel says why', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await started.browser.createBrowserContext();
     const page = await context.newPage();
     await page.evaluateOnNewDocument(() => {
       delete window.showDirectoryPicker;
     });
-    await openEditor(page, server.url);
+    await openEditor(page, started.server.url);
     await waitFor(page, () => !document.getElementById('place-no-disk').hidden, 'the reason');
     assert.equal(await page.$eval('#open-disk-folder', (button) => button.hidden), true);
     assert.match(await page.$eval('#place-no-disk', (line) => line.textContent), /cannot give the page a folder/);

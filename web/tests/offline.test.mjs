@@ -59,7 +59,8 @@ describe('the page as an app', () => {
 
     const started = Date.now();
     await page.reload();
-    await waitFor(page, () => window.tintor && window.tintor.screenText().includes('Press any key'), 'the welcome text');
+    await waitFor(page, () => window.tintor && window.tintor.screenText().includes('Press any key'),
+      'the welcome text');
     assert.ok(Date.now() - started < 10000, 'the editor starts within seconds');
     await page.keyboard.press('Space');
     await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');

@@ -2,24 +2,15 @@
 // folder, taken over from one tab to the other; a write-back that sends only what its page changed; a
 // file the storage has no room for told by name and not sent again, while later saves that fit are kept;
 // a storage cleared under the page; and what the panel says of the browser's promise to keep the files.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { click, drag, openEditor, screenText, settle, startBrowser, startServer, type, waitFor } from './support.mjs';
+import {
+  click, drag, openEditor, saveBsv, screenText, serverAndBrowser, settle, startEditor, type, waitFor,
+} from './support.mjs';
 
 const CELL = { exit: [9, 9], box: [9, 47], save: [28, 85] };
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const started = serverAndBrowser();
 
 async function pageIn(context) {
   const page = await context.newPage();
@@ -28,19 +19,9 @@ async function pageIn(context) {
   return page;
 }
 
-async function startEditor(page) {
-  await openEditor(page, server.url);
-  await page.keyboard.press('Space');
-  await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');
-  await settle(page);
-}
-
-async function saveBsv(page, x1, y1, x2, y2, name) {
-  await click(page, ...CELL.save);
-  await drag(page, x1, y1, x2, y2);
-  await type(page, `${name}\r`);
-  await waitFor(page, (file) => window.tintor.files().some((f) => f.name === file) &&
-    !window.Module.tintorWriteBacksPending, `${name} saved`, 10000, `${name.toUpperCase()}.BSV`);
+async function openAndStart(page) {
+  await openEditor(page, started.server.url);
+  await startEditor(page);
 }
 
 // What the browser keeps for the page's folder, not what a page has in memory: read from IndexedDB, from
@@ -68,16 +49,16 @@ const gateText = (page) => page.evaluate(() => document.getElementById('folder-g
 describe('two tabs of one browser', () => {
   it('never run two editors on the folder: the second takes it over, and every file either saved is kept',
     async () => {
-      const context = await browser.createBrowserContext();
+      const context = await started.browser.createBrowserContext();
       const first = await pageIn(context);
-      await startEditor(first);
+      await openAndStart(first);
       await click(first, ...CELL.box);
       await drag(first, 60, 10, 90, 40);
       await saveBsv(first, 55, 5, 95, 45, 'first');
 
       // The second tab: the folder is in use, the editor does not start, and a button says what it does.
       const second = await pageIn(context);
-      await second.goto(server.url);
+      await second.goto(started.server.url);
       await waitFor(second, () => document.getElementById('folder-gate')?.offsetParent, 'the folder in use');
       assert.match(await gateText(second), /already open on this folder in another tab/);
       const button = await second.$('#folder-gate button');
@@ -114,16 +95,16 @@ describe('two tabs of one browser', () => {
 
   it('send only what their page changed, and an old tab left ended never removes a newer tab\'s file',
     async () => {
-      const context = await browser.createBrowserContext();
+      const context = await started.browser.createBrowserContext();
       const old = await pageIn(context);
-      await startEditor(old);
+      await openAndStart(old);
       await saveBsv(old, 60, 10, 70, 20, 'mine');
       await click(old, ...CELL.exit);
       await waitFor(old, () => window.tintor.state() === 'ended', 'the old tab to end');
 
       // A newer tab saves while the old one stays open, ended.
       const newer = await pageIn(context);
-      await startEditor(newer);
+      await openAndStart(newer);
       await saveBsv(newer, 60, 10, 80, 30, 'newer');
       // A file kept behind the newer page's back, as another page of the site would keep it.
       await newer.evaluate(async () => {
@@ -165,7 +146,7 @@ describe('two tabs of one browser', () => {
 
 describe('storage that refuses', () => {
   it('tells a file the quota refuses by name, sends it no more, and keeps later saves that fit', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await started.browser.createBrowserContext();
     const page = await pageIn(context);
     // What the browser puts through to its storage, by key.
     await page.evaluateOnNewDocument(() => {
@@ -178,11 +159,11 @@ describe('storage that refuses', () => {
       // The site's own copy for working offline counts against the same quota.
       Object.defineProperty(navigator, 'serviceWorker', { value: undefined });
     });
-    await openEditor(page, server.url);
+    await openEditor(page, started.server.url);
     const usage = await page.evaluate(async () => (await navigator.storage.estimate()).usage);
     // Room for a small file at a time, not for the canvas window's picture (35,923 bytes).
     const session = await page.createCDPSession();
-    await session.send('Storage.overrideQuotaForOrigin', { origin: server.url.replace(/\/$/, ''),
+    await session.send('Storage.overrideQuotaForOrigin', { origin: started.server.url.replace(/\/$/, ''),
       quotaSize: usage + 20000 });
     await page.keyboard.press('Space');
     await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');
@@ -214,12 +195,12 @@ describe('storage that refuses', () => {
 
   it('opens the storage again after the browser cleared it under the page, and keeps the folder there again',
     async () => {
-      const context = await browser.createBrowserContext();
+      const context = await started.browser.createBrowserContext();
       const page = await pageIn(context);
-      await startEditor(page);
+      await openAndStart(page);
       await saveBsv(page, 60, 10, 70, 20, 'before');
       const session = await page.createCDPSession();
-      await session.send('Storage.clearDataForOrigin', { origin: server.url.replace(/\/$/, ''),
+      await session.send('Storage.clearDataForOrigin', { origin: started.server.url.replace(/\/$/, ''),
         storageTypes: 'indexeddb' });
       assert.deepEqual(await keptFiles(page), []);
       await saveBsv(page, 60, 10, 80, 30, 'after');
@@ -233,13 +214,13 @@ describe('storage that refuses', () => {
   it('says in the panel whether the browser promised to keep the folder', async () => {
     for (const [granted, words] of [[true, /promised to keep them until you clear/],
       [false, /not promised to keep them.*in a private window they end with the window/]]) {
-      const context = await browser.createBrowserContext();
+      const context = await started.browser.createBrowserContext();
       const page = await pageIn(context);
       await page.evaluateOnNewDocument((answer) => {
         navigator.storage.persist = async () => answer;
         navigator.storage.persisted = async () => false;
       }, granted);
-      await openEditor(page, server.url);
+      await openEditor(page, started.server.url);
       await waitFor(page, () => document.getElementById('place-promise').textContent, 'the promise told');
       assert.match(await page.$eval('#place-promise', (line) => line.textContent), words);
       assert.match(await page.$eval('#place-where', (line) => line.textContent), /kept in this browser/);
