@@ -153,11 +153,18 @@ async function openPlace() {
   return place;
 }
 
+// The editor ends as at a window's close, at its next input call: a wait is woken for it at once, which in a
+// hidden tab the browser might hold back for long.
+function endEditor() {
+  Module.tintorEndAsked = true;
+  if (Module.tintorWake) Module.tintorWake();
+}
+
 // Another tab asks for the folder (the editor ends as at its Exit, and the folder goes once the end is
 // written back), or took it (nothing more is written here).
 function tookOver(how) {
   takenOver = true;
-  Module.tintorEndAsked = true;
+  endEditor();
   if (how === 'taken') {
     letGo();
     notice('TINTOR in another tab took this folder over: nothing more is written to it from here.', 'problem',
@@ -208,7 +215,7 @@ export async function folderEnded() {
 // picture kept where it works now.
 async function startAgainElsewhere() {
   if (editor.running) {
-    Module.tintorEndAsked = true;
+    endEditor();
     await endedPromise;
   }
   window.location.reload();
