@@ -2,6 +2,7 @@
 // that lists it, downloads its files (one, or all of them as a ZIP) and deletes them.
 import { $, editor } from './state.js';
 import { notice } from './notices.js';
+import { canExportForBasic, openBasicExport } from './basic_export.js';
 
 export const FOLDER = '/tintor';
 const fileRows = document.querySelector('#file-list tbody');
@@ -96,6 +97,14 @@ export function showFiles() {
     remove.title = `Delete ${file.name}`;
     remove.addEventListener('click', () => deleteFile(file.name));
     actions.append(remove);
+    if (canExportForBasic(file.name)) {
+      const basic = document.createElement('button');
+      basic.type = 'button';
+      basic.textContent = 'Export for BASIC';
+      basic.title = `${file.name} as DATA statements, masks, tiles and a loader`;
+      basic.addEventListener('click', () => openBasicExport(file.name));
+      actions.append(' ', basic);
+    }
     row.append(name, size, date, actions);
     return row;
   });

@@ -47,7 +47,7 @@ function kindOf(bytes) {
 }
 
 // The browser decodes the picture (a GIF's first frame) to its exact RGBA bytes: no colour management.
-async function decodePicture(bytes) {
+export async function decodePicture(bytes) {
   const bitmap = await createImageBitmap(new Blob([bytes]), {
     premultiplyAlpha: 'none',
     colorSpaceConversion: 'none',
@@ -62,7 +62,7 @@ async function decodePicture(bytes) {
 }
 
 // The picture as a BSV file and its PAL, through the program's own colour code.
-function convertPicture(picture) {
+export function convertPicture(picture) {
   const size = picture.pixels.length;
   const memory = Module._malloc(size);
   try {
