@@ -219,15 +219,16 @@ function settle(results, batch) {
   }
 }
 
+// Whether everything sent was kept.
 async function writeBack() {
   const names = [...changed];
   const gone = [...removed];
   changed.clear();
   removed.clear();
-  if (names.length === 0 && gone.length === 0) return;
+  if (names.length === 0 && gone.length === 0) return state.kept;
   if (!place || !state.kept) {
     for (const name of [...names, ...gone]) outcomes.set(name, 'full');
-    return;
+    return false;
   }
   const batch = snapshot(names);
   const results = await place.send(batch.files, [...gone, ...batch.gone], firstWanted);
@@ -247,6 +248,7 @@ async function writeBack() {
     state.permission = permission;
     tell();
   }
+  return [...results.values()].every((result) => result.kept);
 }
 
 function enqueue(step) {
@@ -255,7 +257,8 @@ function enqueue(step) {
   return next;
 }
 
-// Writes back what changed; a promise of what became of the file at `path` ('kept', 'full', 'refused').
+// Writes back what changed; a promise of what became of the file at `path` ('kept', 'full', 'refused'), or
+// without one, 'kept' when everything sent was kept.
 export function keepFiles(path = null) {
   clearTimeout(backgroundTimer);
   backgroundTimer = 0;
@@ -263,14 +266,15 @@ export function keepFiles(path = null) {
   Module.tintorWriteBacksPending = (Module.tintorWriteBacksPending || 0) + 1;
   return enqueue(async () => {
     firstWanted = name;
+    let allKept = false;
     try {
-      await writeBack();
+      allKept = await writeBack();
     } finally {
       firstWanted = null;
       Module.tintorWriteBacksPending -= 1;
     }
     if (Module.onTintorWrittenBack) Module.onTintorWrittenBack();
-    if (!name) return state.kept ? 'kept' : 'full';
+    if (!name) return allKept ? 'kept' : 'full';
     return outcomes.get(name) || 'kept';
   });
 }
