@@ -1,4 +1,4 @@
-// The folder: the editor's working folder, which the program keeps in the browser's storage, and the panel
+// The folder: the editor's working folder (in memory, kept where kept_folder.js keeps it), and the panel
 // that lists it, downloads its files (one, or all of them as a ZIP) and deletes them.
 import { $, editor } from './state.js';
 import { notice } from './notices.js';
@@ -44,9 +44,13 @@ export function readFile(name) {
   return Module.FS.readFile(`${FOLDER}/${file.name}`);
 }
 
-// Written back to the browser's storage: true when it is kept there.
-export function keepFiles() {
-  return Module.tintorKeepFiles ? Module.tintorKeepFiles() : Promise.resolve(false);
+// Written back where the folder lives (the browser's storage, or a folder on disk): true when the files
+// of those names (or, with none named, everything changed) are kept there.
+export async function keepFiles(names = []) {
+  if (!Module.tintorKeepFiles) return false;
+  if (names.length === 0) return (await Module.tintorKeepFiles()) === 'kept';
+  const outcomes = await Promise.all(names.map((name) => Module.tintorKeepFiles(`${FOLDER}/${name}`)));
+  return outcomes.every((outcome) => outcome === 'kept');
 }
 
 export function saveDownload(name, bytes, type = 'application/octet-stream') {
@@ -158,9 +162,15 @@ export function replaceQuestion(names) {
 }
 
 export async function deleteFile(name) {
+  if (!editor.running) {
+    notice(`${name} is not deleted: TINTOR is not running here, so this page does not hold the folder.`, 'problem');
+    return;
+  }
+  // "from this browser", or from the folder on disk.
+  const where = (Module.tintorStorage.where || 'in this browser').replace(/^in /, 'from ');
   const question = usedByEditor([name]).length > 0 ?
     `Delete ${name}, which the editor is using right now?` :
-    `Delete ${name} from this browser for good?`;
+    `Delete ${name} ${where} for good?`;
   if (!window.confirm(question)) return;
   try {
     Module.FS.unlink(`${FOLDER}/${name}`);
@@ -170,7 +180,7 @@ export async function deleteFile(name) {
     return;
   }
   showFiles();
-  await keepFiles();
+  await keepFiles([name]);
 }
 
 export async function downloadAll() {

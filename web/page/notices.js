@@ -93,22 +93,3 @@ logPanel.addEventListener('keydown', (event) => {
   showNotices(false);
   logButton.focus();
 });
-
-export function storageChanged(state) {
-  if (state.kept && !state.problem) {
-    notice(null, 'problem', 'storage');
-    return;
-  }
-  const why = state.problem || 'the browser refuses it';
-  notice(
-    state.kept
-      ? `This browser did not keep the last change to the folder (${why}), and the editor said "Error ` +
-          'Number 61" (a full disk). Download what you need from the Files panel, then free some room in ' +
-          'the browser\'s storage.'
-      : `This browser does not keep files for this page (${why}), as in a private window or with ` +
-          'storage blocked for the site. Every save ends in "Error Number 61" (a full disk), and the folder ' +
-          'is lost when the page closes: download from the Files panel what you want to keep.',
-    'problem',
-    'storage',
-  );
-}

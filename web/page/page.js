@@ -7,11 +7,19 @@
 // editor is shown or when first wanted: the welcome screen does not wait for them.
 import { $, editor } from './state.js';
 import { canvas, openPanel, panelIsDrawer, panelOpen, stage } from './layout.js';
-import { notice, storageChanged } from './notices.js';
-import { downloadAll, folderFiles, keepFiles, readFile, showFiles } from './folder.js';
+import { notice } from './notices.js';
+import { downloadAll, folderFiles, readFile, showFiles } from './folder.js';
 import { closeManual, manualOpen, openManual } from './manual.js';
 import { takeIn } from './uploads.js';
 import './touch.js';
+import { folderHooks, loadFolderBeforeStart } from './kept_folder.js';
+import { chooseFolder, folderEnded, storageChanged } from './folder_place.js';
+import { workOffline } from './offline.js';
+
+// The folder: held against a second editor, its place chosen and its files read while the program's code
+// comes; the program starts once they are in its directory.
+const choosing = chooseFolder();
+workOffline();
 
 // ---- The buttons. One clicked with the pointer gives the keys back to the editor; one worked from the
 // keyboard keeps the focus, for the next Tab.
@@ -99,6 +107,8 @@ const screenshotPalette = (palette) => {
 };
 
 window.Module = {
+  ...folderHooks,
+  preInit: [() => loadFolderBeforeStart(choosing)],
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
   onRuntimeInitialized() {
@@ -119,7 +129,7 @@ window.Module = {
   onTintorEnded(failure) {
     editor.running = false;
     editor.ended = true;
-    keepFiles().finally(() => {
+    folderEnded().finally(() => {
       if (failure) {
         notice(`TINTOR stopped at a fault (${failure}). The files it saved are in the Files panel; start it ` +
           'again with the button on the screen.', 'problem');

@@ -128,11 +128,14 @@ async function filesFor(givenName, bytes) {
   return { files: [[bsv, converted.bsv], [pal, converted.pal]], said };
 }
 
+// The names written, as the folder has them.
 function writeFiles(files) {
-  for (const [name, bytes] of files) {
+  return files.map(([name, bytes]) => {
     const existing = findFile(name);
-    Module.FS.writeFile(`${FOLDER}/${existing ? existing.name : name}`, bytes);
-  }
+    const written = existing ? existing.name : name;
+    Module.FS.writeFile(`${FOLDER}/${written}`, bytes);
+    return written;
+  });
 }
 
 // Puts the file in the folder as an upload does; `ask` asks before replacing a file. Gives the names
@@ -148,9 +151,8 @@ export async function takeIn(givenName, bytes, ask) {
   if (ask && taken.length > 0 && !window.confirm(replaceQuestion(taken))) {
     return [];
   }
-  writeFiles(files);
-  const kept = await keepFiles();
-  notice(kept ? said : `${said} This browser did not keep it: download it before you leave the page.`,
+  const kept = await keepFiles(writeFiles(files));
+  notice(kept ? said : `${said} It was not kept where the folder lives: download it before you leave the page.`,
     kept ? 'info' : 'problem');
   return files.map(([name]) => name);
 }

@@ -7,9 +7,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { unzipSync } from 'fflate';
-import { click, openEditor, settle, sharedBrowser, waitFor } from './support.mjs';
+import { click, openEditor, settle, serverAndBrowser, waitFor } from './support.mjs';
 
-const shared = sharedBrowser();
+const shared = serverAndBrowser();
 
 const listed = (page) => page.$$eval('#file-list > li', (items) => items.map((item) => item.querySelector('a').textContent));
 

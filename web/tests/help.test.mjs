@@ -5,7 +5,7 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { openEditor, settle, sharedBrowser, waitFor } from './support.mjs';
+import { openEditor, settle, serverAndBrowser, waitFor } from './support.mjs';
 
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const MANUAL = fs.readFileSync(path.join(ROOT, 'data/TINTOR.DOC.txt'), 'latin1');
@@ -14,7 +14,7 @@ const CHAPTERS = [...MANUAL.matchAll(/^(\d+)\. (.+)\r?\n=+$/gm)].map((match) => 
 const CONTENTS = [...MANUAL.slice(MANUAL.indexOf('CONTENTS'), MANUAL.indexOf('1. STARTING')).matchAll(/^ *\d+\. (.+)$/gm)]
   .map((match) => match[1]);
 
-const shared = sharedBrowser();
+const shared = serverAndBrowser();
 
 async function freshPage() {
   const context = await shared.browser.createBrowserContext();

@@ -4,9 +4,9 @@
 // browser's, asking first when there is work not saved.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { click, drag, openEditor, settle, sharedBrowser, type, waitFor } from './support.mjs';
+import { click, drag, openEditor, settle, serverAndBrowser, type, waitFor } from './support.mjs';
 
-const shared = sharedBrowser();
+const shared = serverAndBrowser();
 
 async function freshPage(width = 1280, height = 800) {
   const context = await shared.browser.createBrowserContext();
@@ -73,8 +73,8 @@ describe('the page from the keyboard', () => {
     assert.ok(stops.every((stop) => stop.ring), `a ring on every stop: ${JSON.stringify(stops)}`);
     await page.keyboard.press('Enter');
     await waitFor(page, () => !document.getElementById('files').hidden, 'the drawer to open');
-    // The drawer has the focus, on its Close; on round it: its buttons, each file's name and Delete, the
-    // switch.
+    // The drawer has the focus, on its Close; on round it: its buttons (a folder on this computer, in this
+    // browser, among them), each file's name and Delete, the switch.
     const panel = [await focused(page)];
     for (let i = 0; i < 12; i += 1) {
       await page.keyboard.press('Tab');
@@ -82,7 +82,7 @@ describe('the page from the keyboard', () => {
       panel.push(stop);
       if (stop.id === 'show-own') break;
     }
-    assert.deepEqual(panel.map((stop) => stop.id), ['files-close', 'upload-button', 'download-all',
+    assert.deepEqual(panel.map((stop) => stop.id), ['files-close', 'open-disk-folder', 'upload-button', 'download-all',
       'DEFAULT.PAL', 'DEFAULT.PAL', 'TINTOR.DOC', 'TINTOR.DOC', 'TOOLS.ICO', 'TOOLS.ICO', 'show-own']);
     assert.ok(panel.every((stop) => stop.ring), `a ring on every stop: ${JSON.stringify(panel)}`);
     // The switch by Space; Upload by Enter opens the file chooser; Esc closes the drawer, back on Files.

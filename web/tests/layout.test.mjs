@@ -4,10 +4,10 @@
 // the header is one line, and the folder panel is beside the screen or a drawer opened by its button.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { openEditor, settle, sharedBrowser, waitFor } from './support.mjs';
+import { openEditor, settle, serverAndBrowser, waitFor } from './support.mjs';
 import { readScreenBack } from './screen_reading.mjs';
 
-const shared = sharedBrowser();
+const shared = serverAndBrowser();
 
 async function pageAt(width, height, deviceScaleFactor = 1) {
   const context = await shared.browser.createBrowserContext();

@@ -7,10 +7,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { encode as encodePng } from 'fast-png';
-import { click, drag, openEditor, point, settle, sharedBrowser, type, waitFor } from './support.mjs';
+import { click, drag, openEditor, point, settle, serverAndBrowser, type, waitFor } from './support.mjs';
 import { readCanvas } from './screen_reading.mjs';
 
-const shared = sharedBrowser();
+const shared = serverAndBrowser();
 let work;
 
 before(() => {

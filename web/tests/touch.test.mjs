@@ -4,9 +4,9 @@
 // the device's keyboard reaches the Save question.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { openEditor, pagePoint, settle, sharedBrowser, shownColour, waitFor } from './support.mjs';
+import { openEditor, pagePoint, settle, serverAndBrowser, shownColour, waitFor } from './support.mjs';
 
-const shared = sharedBrowser();
+const shared = serverAndBrowser();
 
 // The tool cells and colours used, by the middle of each.
 const BOX = [9, 47];
