@@ -11,10 +11,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "dosfs/basic_error.h"
+#include "editor/saved_work.h"
+#include "editor/scratch_files.h"
 #include "format/basic_export.h"
 #include "format/bsv_format.h"
-#include "editor/scratch_files.h"
 #include "format/colour_list.h"
 #include "format/image_block.h"
 #include "format/pal_format.h"
@@ -109,6 +112,20 @@ EMSCRIPTEN_KEEPALIVE const char* tintor_scratch_files() {
 EMSCRIPTEN_KEEPALIVE const char* tintor_kept_work_files() {
   static const std::string names = tintor::OneALine(tintor::kKeptWorkFiles);
   return names.c_str();
+}
+
+// 1 when the editor holds work not saved (a picture or colours that differ from what the user last had on
+// disk), which a reload of the page would lose; 0 before the editor starts, after it ends, and when all is
+// saved. Work that cannot be read counts as not saved.
+EMSCRIPTEN_KEEPALIVE int tintor_has_unsaved_work() {
+  if (running_program == nullptr || !running_program->services().screen.InGraphicsMode()) return 0;
+  try {
+    tintor::Editor& editor = running_program->editor();
+    const std::optional<std::vector<std::uint8_t>> picture = tintor::WholePicture(editor);
+    return !picture || tintor::DiffersFromDisk(editor, *picture) ? 1 : 0;
+  } catch (const tintor::BasicError&) {
+    return 1;
+  }
 }
 
 EMSCRIPTEN_KEEPALIVE void tintor_take_screenshot() {
