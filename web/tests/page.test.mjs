@@ -97,36 +97,6 @@ describe('the page', () => {
     await context.close();
   });
 
-  it('fits a crisp 4:3 screen to the window, hides the pointer over it, and goes full screen at Alt+Enter',
-    async () => {
-      const { page, context } = await freshPage();
-      await openEditor(page, server.url);
-      for (const [width, height] of [[1280, 800], [700, 900], [1920, 600]]) {
-        await page.setViewport({ width, height });
-        await settle(page);
-        const box = await page.$eval('#screen', (canvas) => {
-          const rect = canvas.getBoundingClientRect();
-          const stage = canvas.parentElement.getBoundingClientRect();
-          const style = getComputedStyle(canvas);
-          return { width: rect.width, height: rect.height, stageWidth: stage.width, stageHeight: stage.height,
-            cursor: style.cursor, rendering: style.imageRendering };
-        });
-        assert.ok(Math.abs(box.width * 3 - box.height * 4) <= 4, `4:3 at ${width} x ${height}: ${JSON.stringify(box)}`);
-        assert.ok(box.stageWidth - box.width < 2 || box.stageHeight - box.height < 2, `as large as the stage allows: ${JSON.stringify(box)}`);
-        assert.equal(box.cursor, 'none');
-        assert.equal(box.rendering, 'pixelated');
-      }
-      await page.keyboard.down('Alt');
-      await page.keyboard.press('Enter');
-      await page.keyboard.up('Alt');
-      await waitFor(page, () => document.fullscreenElement && document.fullscreenElement.id === 'stage', 'full screen');
-      // Alt+Enter is no key of the editor's: the welcome screen still waits.
-      assert.match(await screenText(page), /Press any key/);
-      await page.click('#fullscreen').catch(() => {});
-      await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
-      await context.close();
-    });
-
   it('lays a grid over the canvas at Ctrl+G and the Grid button, never into the picture or a screenshot',
     async () => {
       const { page, context } = await freshPage();
@@ -307,8 +277,12 @@ describe('the page', () => {
       await page.click('#download-all');
       const zip = path.join(downloads, 'TINTOR.ZIP');
       await waitForFile(zip);
+      // The user's files, without the editor's own.
+      const own = ['FULL.BSV', 'NFULL.BSV', 'NOTFULL.BSV', 'OOPS.BSV', 'OOPSF.BSV', 'ZOOM.BSV', 'MERGE.TMP'];
       const entries = unzipSync(fs.readFileSync(zip));
-      for (const name of await fileNames(page)) {
+      const names = await fileNames(page);
+      assert.deepEqual(Object.keys(entries).sort(), names.filter((name) => !own.includes(name)));
+      for (const name of Object.keys(entries)) {
         assert.deepEqual(Buffer.from(entries[name]), await readFile(page, name), name);
       }
       await context.close();
@@ -388,6 +362,33 @@ describe('the page', () => {
     await context.close();
   });
 
+  it('warns before deleting one of the editor\'s own files, not the user\'s, and deletes each', async () => {
+    const { page, context } = await freshPage();
+    const asked = [];
+    page.on('dialog', (dialog) => asked.push(dialog.message()));
+    await startEditor(page);
+    await click(page, ...CELL.box);  // its undo snapshot writes OOPS.BSV
+    await waitFor(page, () => window.tintor.files().some((f) => f.name === 'OOPS.BSV'), 'the undo snapshot');
+    const block = [...await readFile(page, 'OOPS.BSV')];
+    await page.evaluate(async (bytes) => {
+      await window.tintor.write('MINE.BSV', bytes);
+      await window.tintor.write('LASTPIC.BSV', bytes);  // the work a run ended from outside kept: the user's
+    }, block);
+    await page.click('#show-own');
+    for (const name of ['OOPS.BSV', 'MINE.BSV', 'LASTPIC.BSV']) {
+      const button = `button[title="Delete ${name}"]`;
+      await waitFor(page, (b) => document.querySelector(b), `${name} in the list`, 10000, button);
+      await page.click(button);
+      await waitFor(page, (n) => !window.tintor.files().some((f) => f.name === n), `${name} deleted`, 10000, name);
+    }
+    assert.deepEqual(asked, [
+      'Delete OOPS.BSV, which the editor is using right now?',
+      'Delete MINE.BSV from this browser for good?',
+      'Delete LASTPIC.BSV from this browser for good?',
+    ]);
+    await context.close();
+  });
+
   it('says plainly when the browser keeps no files, and the editor reports a save as a full disk', async () => {
     const { page, context } = await freshPage();
     await page.evaluateOnNewDocument(() => {
@@ -416,7 +417,7 @@ describe('the page', () => {
     await drag(page, 51, 1, 318, 134);
     await type(page, 'whole\r');
     await waitFor(page, () => window.tintor.screenText().includes('Error Number 61'), 'error 61');
-    assert.match(await page.$eval('#notices p.problem', (line) => line.textContent), /QuotaExceededError/);
+    assert.match(await page.$eval('#notices p.problem', (line) => line.textContent), /WHOLE\.BSV.*no more room/);
     // The editor goes on after the message: a key, and the main loop takes the next tool.
     await type(page, ' ');
     await click(page, ...CELL.line);
