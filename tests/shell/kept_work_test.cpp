@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,62 @@ TEST(KeptWork, TheSizePickerIsNotPartOfThePicture) {
   session.script().Move(66, 12, 3);
   QuitAndRun(session);
   EXPECT_EQ(KeptPicture(session), BlankWithABox());
+}
+
+// Ended in the middle of a drag, the program keeps the picture as it was before the drag began: no outline
+// of a rubber band, no block flashed where it would be stamped, no Zoom frame, no rectangle being chosen.
+TEST(KeptWork, APictureEndedMidDragIsThePictureBeforeTheDrag) {
+  struct Case {
+    const char* what;
+    std::function<void(EditorSession&)> begin_the_drag;
+  };
+  const auto rubber_band = [](Tool tool, bool full_view) {
+    return [tool, full_view](EditorSession& s) {
+      ClickCellFromTool(s, tool);
+      if (full_view) s.script().Keys("\x1b").Move(200, 60, 2);
+      s.script().Press(150, 70).Press(180, 100).Press(200, 110, 1, 3);
+    };
+  };
+  const Case cases[] = {
+      {"Box", rubber_band(Tool::Box, false)},
+      {"Line", rubber_band(Tool::Line, false)},
+      {"Circle", rubber_band(Tool::Circle, false)},
+      {"Oval", rubber_band(Tool::Oval, false)},
+      {"Box in the full view", rubber_band(Tool::Box, true)},
+      {"Oval in the full view", rubber_band(Tool::Oval, true)},
+      {"Cut & Paste, choosing the rectangle",
+       [](EditorSession& s) {
+         ClickCellFromTool(s, Tool::CutAndPaste);
+         s.script().Press(95, 35).Press(105, 45).Press(110, 50, 1, 3);
+       }},
+      {"Cut & Paste, the block held where it would be stamped",
+       [](EditorSession& s) {
+         ClickCellFromTool(s, Tool::CutAndPaste);
+         s.script().Drag(95, 35, 110, 50);
+         s.script().Move(200, 80).Press(200, 80, 1, 3);
+       }},
+      {"Zoom, its frame placed",
+       [](EditorSession& s) {
+         ClickCellFromTool(s, Tool::Zoom);
+         s.script().Move(150, 60, 3);
+       }},
+      {"Mirror, choosing the rectangle",
+       [](EditorSession& s) {
+         ClickCellFromTool(s, Tool::Mirror);
+         s.script().Press(95, 35).Press(105, 45).Press(110, 50, 1, 3);
+       }},
+  };
+  for (const Case& c : cases) {
+    EditorSession session;
+    DrawABox(session);
+    c.begin_the_drag(session);
+    session.script().Quit();
+    session.Rest();
+    session.Run();
+    ASSERT_TRUE(session.Ended()) << c.what;
+    EXPECT_EQ(KeptPicture(session), BlankWithABox()) << c.what;
+    ExpectNothingLeftBehind(session);
+  }
 }
 
 }  // namespace
