@@ -13,6 +13,10 @@ namespace tintor {
 // picture. Neither the screen nor the BlockBuffer is touched; a file error is thrown as any other.
 std::optional<std::vector<std::uint8_t>> WholePicture(Editor& editor);
 
+// The part of the picture on the screen, for when FULL.BSV cannot give the rest: the whole picture in the
+// full view; in the windowed view the canvas's part, the rest black.
+std::vector<std::uint8_t> PictureOnTheScreen(Editor& editor);
+
 // The work as the user has it on disk, which a program ended from outside compares the work with: the
 // picture as it stands now (at start-up, after a Save of a BSV or MRG file, after a load of a whole
 // picture), and the colours in force (at start-up, after a palette was saved or loaded). A picture that

@@ -106,16 +106,18 @@ int RunProgram() {
   CopyInstalledStartupFiles(directory);
   InstallExitSignals();
   Program program(std::move(backend), directory);
+  ProgramEnd end;
   try {
-    RunTintor(program.editor());
+    end = RunTintor(program.editor());
   } catch (const SessionEnded&) {
     // The script ran out: the session ends where the program stands.
   }
+  if (!end.message.empty()) std::fprintf(stderr, "tintor: %s\n", end.message.c_str());
   if (session != nullptr && !session->OutputFailure().empty()) {
     std::fprintf(stderr, "tintor: %s\n", session->OutputFailure().c_str());
     return EXIT_FAILURE;
   }
-  return EXIT_SUCCESS;
+  return end.failed ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 }  // namespace

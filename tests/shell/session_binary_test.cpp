@@ -303,5 +303,58 @@ TEST_F(BinarySession, SigtermWhileAnOutputStepWaitsEndsTheProgramInOrder) {
   EXPECT_EQ(ScratchFilesLeft(dir_), std::vector<std::string>{}) << "the exit sequence ran";
 }
 
+// Ended from outside with work not saved: the program tells where the work is kept. When it could not be
+// kept where it should, it says what was in the way; when it could not be kept at all, it says where the
+// picture is and what to do, and ends in failure.
+TEST_F(BinarySession, TellsWhereTheWorkIsKeptAndFailsWhenItCouldNotBe) {
+  struct Case {
+    const char* what;
+    int last_taken;  // LASTPI01 to this one are taken
+    int status;
+    std::string told;
+  };
+  const std::string folder = dir_.string();
+  const Case cases[] = {
+      {"LASTPIC.BSV a directory", 0, 0,
+       "tintor: LASTPIC.BSV is a directory, so the work not saved is kept in LASTPI01.BSV and LASTPI01.PAL "
+       "in " +
+           folder + ".\n"},
+      {"and every numbered name taken", 99, 1,
+       "tintor: the work not saved could not be kept: LASTPIC.BSV is a directory, and every name from "
+       "LASTPI01 "
+       "to LASTPI99 is taken in " +
+           folder +
+           ".\nThe whole picture is in FULL.BSV there.\nBefore TINTOR starts in that folder again (it writes "
+           "a "
+           "new FULL.BSV), make room on the disk and\nmove FULL.BSV to another folder or give it a name of "
+           "your "
+           "own; Load (B, Append N, In Box N)\ntakes it back.\n"},
+  };
+  fs::create_directory(dir_ / "LASTPIC.BSV");
+  for (const Case& c : cases) {
+    for (int n = 1; n <= c.last_taken; ++n) {
+      std::ofstream(dir_ / ("LASTPI" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".BSV"))
+          << "mine";
+    }
+    const fs::path script = dir_ / "box.txt";
+    std::ofstream(script) << "keys \\s\n"
+                             "mouse 320 100 0 2\n"
+                             "mouse 18 47 1\n"
+                             "mouse 18 47 0 2\n"
+                             "mouse 200 40 1\n"
+                             "mouse 260 60 1\n"
+                             "mouse 260 60 0 2\n"
+                             "quit\n"
+                             "mouse 320 100 0\n";
+    EXPECT_EQ(Run(script), c.status) << c.what;
+    EXPECT_EQ(Output(), c.told) << c.what;
+    const char* kept = c.status == 0 ? "LASTPI01.BSV" : "FULL.BSV";
+    const std::vector<std::uint8_t> picture = Bytes(kept);
+    ASSERT_EQ(picture.size(), 7U + 64004U) << c.what;
+    EXPECT_EQ(DumpPixel(picture, 100, 40), 15) << c.what << ": the box in " << kept;
+    EXPECT_EQ(DumpPixel(picture, 115, 50), 0) << c.what << ": the box in " << kept;
+  }
+}
+
 }  // namespace
 }  // namespace tintor::testing
