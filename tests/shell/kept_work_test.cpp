@@ -451,5 +451,25 @@ TEST(KeptWork, OnAFullDiskTheWorkIsKeptInTheRoomTheScratchFilesLeave) {
   }
 }
 
+// FULL.BSV deleted behind the program's back: what lay outside the canvas is gone, and the user is told so;
+// the canvas's part of the picture is still kept.
+TEST(KeptWork, WithoutFullFileTheCanvasIsKeptAndTheLossTold) {
+  EditorSession session;
+  DrawABox(session);
+  session.script().Press(kPanelX, kPanelY).Move(kPanelX, kPanelY);
+  session.AtMainLoopPolls([&] {
+    if (session.editor().Px() == kPanelX && session.editor().Py() == kPanelY)
+      std::filesystem::remove(session.dir() / "FULL.BSV");
+  });
+  QuitAndRun(session);
+  EXPECT_EQ(KeptPicture(session), BlankWithABox());
+  EXPECT_EQ(session.End().message, "the work not saved is kept in LASTPIC.BSV and LASTPIC.PAL in " +
+                                       session.dir().string() +
+                                       ".\nOnly the canvas's part of the picture is in it: FULL.BSV can't be "
+                                       "read (error 53).");
+  EXPECT_TRUE(session.End().failed);
+  ExpectNothingLeftBehind(session);
+}
+
 }  // namespace
 }  // namespace tintor::testing
