@@ -6,10 +6,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -354,6 +357,180 @@ TEST_F(BinarySession, TellsWhereTheWorkIsKeptAndFailsWhenItCouldNotBe) {
     EXPECT_EQ(DumpPixel(picture, 100, 40), 15) << c.what << ": the box in " << kept;
     EXPECT_EQ(DumpPixel(picture, 115, 50), 0) << c.what << ": the box in " << kept;
   }
+}
+
+// A terminal whose output is stopped (Ctrl+S): a session's dump to it waits until the output is resumed,
+// which holds the program at that point of its script for as long as a test needs.
+class StoppedTerminal {
+ public:
+  StoppedTerminal() {
+    terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal_ < 0 || ::grantpt(terminal_) != 0 || ::unlockpt(terminal_) != 0) return;
+    side_ = ::ptsname(terminal_);
+    stopped_ = ::open(side_.c_str(), O_RDWR | O_NOCTTY);
+    if (stopped_ >= 0 && ::tcflow(stopped_, TCOOFF) != 0) stopped_ = -1;
+  }
+  ~StoppedTerminal() {
+    if (stopped_ >= 0) ::close(stopped_);
+    if (terminal_ >= 0) ::close(terminal_);
+  }
+  bool usable() const { return stopped_ >= 0; }
+  const std::string& name() const { return side_; }
+  // Takes what was written, so that the writer goes on, until nothing more comes for a while.
+  void Resume() const {
+    ::fcntl(terminal_, F_SETFL, ::fcntl(terminal_, F_GETFL) | O_NONBLOCK);
+    ::tcflow(stopped_, TCOON);
+    std::array<char, 4096> taken{};
+    for (int quiet = 0; quiet < 50; ++quiet) {
+      while (::read(terminal_, taken.data(), taken.size()) > 0) quiet = 0;
+      ::usleep(10'000);
+    }
+  }
+
+ private:
+  int terminal_ = -1;
+  int stopped_ = -1;
+  std::string side_;
+};
+
+// The program started in `dir` on a script, its output to `output`; it runs on beside the test.
+pid_t StartProgram(const fs::path& dir, const fs::path& script, const fs::path& output) {
+  const pid_t program = ::fork();
+  if (program == 0) {
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(out, STDERR_FILENO);
+    if (::chdir(dir.c_str()) != 0 || ::setenv("TINTOR_SESSION", script.c_str(), 1) != 0) ::_exit(70);
+    ::execl(TINTOR_BINARY, TINTOR_BINARY, static_cast<char*>(nullptr));
+    ::_exit(71);
+  }
+  return program;
+}
+
+// The exit status of a program started so, once it ended (within a minute); -1 when it did not end.
+int WaitForProgram(pid_t program) {
+  int status = 0;
+  for (int i = 0; i < 1200; ++i) {
+    if (::waitpid(program, &status, WNOHANG) == program) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    ::usleep(50'000);
+  }
+  ::kill(program, SIGKILL);
+  ::waitpid(program, &status, 0);
+  return -1;
+}
+
+// Every entry of a folder with what identifies it and what it holds: a file touched in any way differs.
+std::vector<std::string> FolderAsItStands(const fs::path& dir) {
+  std::vector<std::string> entries;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    struct stat status {};
+    ::lstat(entry.path().c_str(), &status);
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    entries.push_back(entry.path().filename().string() + " inode " + std::to_string(status.st_ino) +
+                      " size " + std::to_string(status.st_size) + " modified " +
+                      std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec) +
+                      " bytes " + std::to_string(std::hash<std::string>{}(bytes)));
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// The first editor is in the full view with a picture drawn outside the canvas, which lives on its screen
+// and in its scratch files alone, when a second one starts in the same folder. The second says so and ends
+// in failure, touching no file there; the first goes on as if nothing had happened, and its work is whole.
+TEST_F(BinarySession, ASecondEditorInTheFolderSaysSoAndTouchesNothing) {
+  const StoppedTerminal terminal;
+  if (!terminal.usable()) GTEST_SKIP() << "no terminals";
+  const fs::path first_script = dir_ / "first.txt";
+  std::ofstream(first_script) << "keys \\s\n"
+                                 "mouse 320 100 0 2\n"
+                                 "# Box, a box on the canvas; Esc, a box outside the canvas\n"
+                                 "mouse 18 47 1\n"
+                                 "mouse 18 47 0 2\n"
+                                 "mouse 200 40 1\n"
+                                 "mouse 260 60 1\n"
+                                 "mouse 260 60 0 2\n"
+                                 "keys \\e\n"
+                                 "mouse 400 100 0 2\n"
+                                 "mouse 20 150 1\n"
+                                 "mouse 80 190 1\n"
+                                 "mouse 80 190 0 2\n"
+                                 "# held here while the second editor starts\n"
+                                 "dump "
+                              << terminal.name()
+                              << "\n"
+                                 "mouse 400 100 0 2\n"
+                                 "# back to the windowed view: the panels as this editor left them\n"
+                                 "keys \\e\n"
+                                 "mouse 400 100 0 2\n"
+                                 "dump WINDOWED.BSV\n"
+                                 "quit\n"
+                                 "mouse 400 100 0 2\n";
+  const fs::path outside = dir_.string() + "-outside";
+  fs::create_directories(outside);
+  const fs::path second_script = outside / "second.txt";
+  std::ofstream(second_script) << "keys \\s\n"
+                                  "mouse 320 100 0 2\n"
+                                  "mouse 18 9 1\n"  // Exit
+                                  "mouse 18 9 0 2\n";
+
+  const pid_t first = StartProgram(dir_, first_script, outside / "first-output.txt");
+  ASSERT_GT(first, 0);
+  // Started (its scratch files are there), then a while for the drawing and the dump to begin and wait.
+  for (int i = 0; i < 600 && !fs::exists(dir_ / "NOTFULL.BSV"); ++i) ::usleep(50'000);
+  ::usleep(500'000);
+  int status = 0;
+  ASSERT_EQ(::waitpid(first, &status, WNOHANG), 0) << "the first editor waits";
+  const std::vector<std::string> before = FolderAsItStands(dir_);
+
+  const pid_t second = StartProgram(dir_, second_script, outside / "second-output.txt");
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(WaitForProgram(second), 1);
+  std::ifstream told(outside / "second-output.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(told), std::istreambuf_iterator<char>()),
+            "tintor: TINTOR is already running in this folder.\n");
+  EXPECT_EQ(FolderAsItStands(dir_), before) << "the second editor touched the folder";
+
+  terminal.Resume();
+  EXPECT_EQ(WaitForProgram(first), 0);
+  const std::vector<std::uint8_t> windowed = Bytes("WINDOWED.BSV");
+  ASSERT_EQ(windowed.size(), 7U + 64004U);
+  EXPECT_EQ(DumpPixel(windowed, 1, 39), 7) << "the Box cell still lit";
+  const std::vector<std::uint8_t> kept = Bytes("LASTPIC.BSV");
+  ASSERT_EQ(kept.size(), 7U + 64004U);
+  EXPECT_EQ(DumpPixel(kept, 100, 40), 15) << "the box on the canvas";
+  EXPECT_EQ(DumpPixel(kept, 10, 150), 15) << "the box outside the canvas";
+  EXPECT_EQ(DumpPixel(kept, 40, 190), 15) << "the box outside the canvas";
+  EXPECT_EQ(DumpPixel(kept, 20, 170), 0);
+  EXPECT_EQ(ScratchFilesLeft(dir_), std::vector<std::string>{});
+  fs::remove_all(outside);
+}
+
+// The lock dies with its editor: after a crash (SIGKILL) the next editor in the folder starts and works.
+TEST_F(BinarySession, AKilledEditorLeavesTheFolderFree) {
+  const StoppedTerminal terminal;
+  if (!terminal.usable()) GTEST_SKIP() << "no terminals";
+  const fs::path script = dir_ / "held.txt";
+  std::ofstream(script) << "keys \\s\n"
+                           "mouse 320 100 0 2\n"
+                           "dump "
+                        << terminal.name() << "\n";
+  const pid_t first = StartProgram(dir_, script, dir_ / "first-output.txt");
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 600 && !fs::exists(dir_ / "NOTFULL.BSV"); ++i) ::usleep(50'000);
+  ::usleep(300'000);
+  ::kill(first, SIGKILL);
+  int status = 0;
+  ::waitpid(first, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  std::ofstream(script) << "keys \\s\n"
+                           "mouse 320 100 0 2\n"
+                           "mouse 18 9 1\n"  // Exit
+                           "mouse 18 9 0 2\n";
+  EXPECT_EQ(Run(script), 0) << Output();
+  EXPECT_EQ(ScratchFilesLeft(dir_), std::vector<std::string>{}) << "the second editor ran and ended";
 }
 
 }  // namespace
