@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "convert/colour_reduction.h"
-#include "files/mrg_statements.h"
+#include "format/mrg_statements.h"
 #include "format/picture.h"
 
 namespace tintor {

@@ -8,12 +8,12 @@
 
 #include "convert/colour_reduction.h"
 #include "convert/file_problem.h"
-#include "convert/palette_mapping.h"
 #include "convert/palettes.h"
 #include "convert/pictures.h"
 #include "data/default_palette.h"
 #include "format/image_block.h"
 #include "format/pal_format.h"
+#include "format/palette_mapping.h"
 
 namespace tintor {
 

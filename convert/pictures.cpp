@@ -56,8 +56,9 @@ void WriteBsvPicture(DosFiles& files, const std::string& name, const Picture& pi
 
 void WriteMrgPicture(DosFiles& files, const std::string& name, const Picture& picture, BlackRuns black_runs) {
   files.OpenTextFile(name);
-  PrintMrgStatements(files, {picture.indices, picture.width, 0, 0, picture.width - 1, picture.height - 1},
-                     black_runs);
+  ForEachMrgStatement({picture.indices, picture.width, 0, 0, picture.width - 1, picture.height - 1},
+                      black_runs,
+                      [&](std::string_view statement) { files.PrintToFile(statement, LineEnd::End); });
   files.CloseFile();
 }
 

@@ -6,8 +6,8 @@
 
 #include "convert/file_types.h"
 #include "dosfs/dos_files.h"
-#include "files/mrg_statements.h"
 #include "format/colour_list.h"
+#include "format/mrg_statements.h"
 #include "format/picture.h"
 
 namespace tintor {

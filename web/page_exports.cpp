@@ -4,10 +4,14 @@
 
 #include <emscripten.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
+#include "editor/scratch_files.h"
 #include "format/colour_list.h"
 #include "format/palette_levels.h"
 #include "vga/screen.h"
@@ -32,6 +36,16 @@ ColourList PaletteInForce(const Screen& screen) {
     colours.push_back({Scale6To8(entry.red), Scale6To8(entry.green), Scale6To8(entry.blue)});
   }
   return colours;
+}
+
+template <std::size_t kCount>
+std::string OneALine(const std::array<const char*, kCount>& names) {
+  std::string lines;
+  for (const std::string_view name : names) {
+    lines += name;
+    lines += '\n';
+  }
+  return lines;
 }
 
 }  // namespace
@@ -74,6 +88,18 @@ EMSCRIPTEN_KEEPALIVE const char* tintor_screen_text() {
     text_result += line + '\n';
   }
   return text_result.c_str();
+}
+
+// The editor's own files in its folder, which it rewrites or reads back while it runs, one a line.
+EMSCRIPTEN_KEEPALIVE const char* tintor_scratch_files() {
+  static const std::string names = tintor::OneALine(tintor::kScratchFiles);
+  return names.c_str();
+}
+
+// The files the editor writes for the user to keep (the work of a run ended from outside), one a line.
+EMSCRIPTEN_KEEPALIVE const char* tintor_kept_work_files() {
+  static const std::string names = tintor::OneALine(tintor::kKeptWorkFiles);
+  return names.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void tintor_take_screenshot() {

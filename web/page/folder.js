@@ -98,10 +98,15 @@ export function showFiles() {
   fileRows.replaceChildren(...rows);
 }
 
-// The editor's own files, which it rewrites or reads back while it runs.
-const SCRATCH = new Set(['FULL.BSV', 'NOTFULL.BSV', 'NFULL.BSV', 'OOPS.BSV', 'OOPSF.BSV', 'ZOOM.BSV', 'MERGE.TMP']);
+// The editor's own files, which it rewrites or reads back while it runs: the program's list, asked for once.
+let scratchFiles = null;
+function isScratchFile(name) {
+  scratchFiles ||= new Set(Module.UTF8ToString(Module._tintor_scratch_files()).split('\n').filter(Boolean));
+  return scratchFiles.has(name.toUpperCase());
+}
+
 export function scratchWarning(names) {
-  const own = names.filter((name) => SCRATCH.has(name.toUpperCase()));
+  const own = names.filter(isScratchFile);
   return own.length === 0 ? '' : ` (${own.join(' and ')}: the editor's own, which it reads back while it runs; ` +
     'the picture or the undo kept there is lost)';
 }
