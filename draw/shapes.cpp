@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "display/backend.h"
+#include "editor/saved_work.h"
 #include "editor/view_toggle.h"
 #include "tools/tool_loop.h"
 #include "tools/undo_snapshot.h"
@@ -78,13 +79,14 @@ void Restore(Editor& editor) {
 }
 
 // While the left button is held, only the figure for the latest position is on the picture: every poll
-// puts the background back before drawing. The figure of the release stays; a program ended from outside
-// before the release keeps the picture as it was before the drag, without the figure still following.
+// puts the background back before drawing. The figure of the release stays; work kept before the release
+// (the program ended from outside, a page hidden) is the picture as it was before the drag.
 void Drag(Editor& editor, const Shape& shape) {
   const Anchor anchor = AnchorAtPointer(editor);
   editor.HidePointer();
   CaptureViewCopy(editor);
   editor.ShowPointer();
+  const PictureAside picture_under_the_figure(editor, [&] { return PictureUnderViewCopy(editor); });
   try {
     do {
       editor.ReadMouse();

@@ -11,7 +11,8 @@ namespace tintor {
 // What became of the work of a program ended from outside (its window closed or lost, a signal).
 struct KeptWork {
   enum class Outcome {
-    // Nothing to keep: the picture and the colours are as the user last had them on disk.
+    // Nothing to keep: the picture and the colours are as the user last had them on disk, or as this run
+    // kept them before in `picture_file` and `palette_file`, which hold them still.
     OnDisk,
     // In `picture_file` and `palette_file`, written together.
     Kept,
@@ -41,6 +42,10 @@ struct KeptWork {
   }
 };
 
+// Whether the program ends once its work is kept (ended from outside), or runs on (a page hidden, which may
+// be shown again).
+enum class AfterKeeping { ProgramEnds, ProgramRunsOn };
+
 // Before the exit sequence of a program ended from outside. When the picture or the colours differ from
 // what the user last had on disk, the whole picture (a 320 x 200 block, as Load and BLOAD take it) and the
 // colours in force are written together as LASTPIC.BSV and LASTPIC.PAL, replacing an earlier pair; when
@@ -48,8 +53,13 @@ struct KeptWork {
 // the pair goes under the first of LASTPI01 to LASTPI99 of which neither name is taken. When the pair
 // cannot be written (a full disk), the whole picture goes into FULL.BSV over its own bytes, which needs no
 // space, the scratch files that hold nothing of it make room, and the pair is written again; failing that,
-// FULL.BSV keeps the picture. Nothing here throws a numbered error.
-KeptWork KeepUnsavedWork(Editor& editor);
+// FULL.BSV keeps the picture. A program that runs on needs its scratch files: for it only the pair is
+// written, and the work kept counts as on disk from then on. Nothing here throws a numbered error.
+KeptWork KeepUnsavedWork(Editor& editor, AfterKeeping after = AfterKeeping::ProgramEnds);
+
+// Whether the picture and the colours as they stand are on disk: as last saved or loaded, or as kept in the
+// pair this run kept the work in while it ran on (which still holds them).
+bool WorkOnDisk(Editor& editor);
 
 // What the user is told on the standard error, naming the folder: where the work is, or why it could not
 // all be kept and what to do now. Empty when there was nothing to keep.

@@ -8,4 +8,8 @@ int KeepDirectoryChanges(int /*directory*/) {
   return 0;
 }
 
+DirectoryChangesLeftToCaller::DirectoryChangesLeftToCaller() = default;
+
+DirectoryChangesLeftToCaller::~DirectoryChangesLeftToCaller() = default;
+
 }  // namespace tintor

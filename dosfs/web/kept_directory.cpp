@@ -21,8 +21,24 @@ EM_JS(int, tintor_web_keep_files, (int refused), {
 
 namespace tintor {
 
+namespace {
+
+bool left_to_caller = false;
+
+}  // namespace
+
 int KeepDirectoryChanges(int /*directory*/) {
+  // A wait from the page's own script, inside the program's wait, would break both.
+  if (left_to_caller) return 0;
   return tintor_web_keep_files(ENOSPC);
+}
+
+DirectoryChangesLeftToCaller::DirectoryChangesLeftToCaller() {
+  left_to_caller = true;
+}
+
+DirectoryChangesLeftToCaller::~DirectoryChangesLeftToCaller() {
+  left_to_caller = false;
 }
 
 }  // namespace tintor

@@ -1,6 +1,7 @@
 // The page around the editor: the canvas fitted to the window (layout.js), the notices (notices.js), the
-// folder panel (folder.js) and the files coming in (uploads.js), the buttons, the end of the program, and
-// window.tintor for scripts. The program itself is tintor.js and tintor.wasm.
+// folder panel (folder.js), the files coming in (uploads.js), the work kept when the page goes
+// (kept_work.js), the buttons, the end of the program, and window.tintor for scripts. The program itself is
+// tintor.js and tintor.wasm.
 //
 // The libraries for a screenshot's PNG and for the folder's ZIP (zip.js, png.js) are loaded apart, once the
 // editor is shown or when first wanted: the welcome screen does not wait for them.
@@ -9,6 +10,7 @@ import { stage } from './layout.js';
 import { notice, storageChanged } from './notices.js';
 import { downloadAll, folderFiles, keepFiles, readFile, showFiles } from './folder.js';
 import { takeIn } from './uploads.js';
+import { tellOfKeptWork } from './kept_work.js';
 
 // ---- The buttons. A button gives the focus back, so that keys go on reaching the editor.
 function button(id, action) {
@@ -78,6 +80,7 @@ window.Module = {
     storageChanged(state);
     setTimeout(() => {
       showFiles();
+      tellOfKeptWork();
       loadPngEncoder().catch(() => {});
     }, 0);
   },
