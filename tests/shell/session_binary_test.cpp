@@ -73,16 +73,20 @@ class BinarySession : public ::testing::Test {
   fs::path dir_;
 };
 
+// The welcome key, the Box cell, and a box dragged on the canvas from (100, 40) to (130, 60).
+constexpr const char* kBoxOnTheCanvas =
+    "keys \\s\n"
+    "mouse 320 100 0 2\n"
+    "mouse 18 47 1\n"
+    "mouse 18 47 0 2\n"
+    "mouse 200 40 1\n"
+    "mouse 260 60 1\n"
+    "mouse 260 60 0 2\n";
+
 TEST_F(BinarySession, RunsAScriptAndDumpsTheScreen) {
   const fs::path script = dir_ / "box.txt";
-  std::ofstream(script) << "# a box on the canvas, then the screen as a BSV file\n"
-                           "keys \\s\n"
-                           "mouse 320 100 0 2\n"
-                           "mouse 18 47 1\n"
-                           "mouse 18 47 0 2\n"
-                           "mouse 200 40 1\n"
-                           "mouse 260 60 1\n"
-                           "mouse 260 60 0 2\n"
+  std::ofstream(script) << kBoxOnTheCanvas
+                        << "# then the screen as a BSV file\n"
                            "dump SCREEN.BSV\n"
                            "text PROMPT.TXT\n"
                            "mouse 320 100 0\n";
@@ -259,106 +263,6 @@ TEST_F(BinarySession, AnOutputStepToAFifoEndsTheProgramInOrderAndFails) {
   EXPECT_FALSE(fs::exists(dir_ / "AFTER.BSV")) << "the script went no further";
 }
 
-// A terminal whose output is stopped (Ctrl+S) takes no bytes: a dump to it waits. SIGTERM then ends the
-// program through its exit sequence, as it does at any other time.
-TEST_F(BinarySession, SigtermWhileAnOutputStepWaitsEndsTheProgramInOrder) {
-  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) GTEST_SKIP() << "no terminals";
-  const std::string side = ::ptsname(terminal);
-  const int stopped = ::open(side.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(stopped, 0);
-  ASSERT_EQ(::tcflow(stopped, TCOOFF), 0);
-  const fs::path script = dir_ / "terminal.txt";
-  std::ofstream(script) << "keys \\s\n"
-                           "mouse 320 100 0 2\n"
-                           "dump "
-                        << side
-                        << "\n"
-                           "mouse 320 100 0 2\n";
-
-  const pid_t program = ::fork();
-  if (program == 0) {
-    const int output = ::open((dir_ / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(output, STDOUT_FILENO);
-    ::dup2(output, STDERR_FILENO);
-    if (::chdir(dir_.c_str()) != 0 || ::setenv("TINTOR_SESSION", script.c_str(), 1) != 0) ::_exit(70);
-    ::execl(TINTOR_BINARY, TINTOR_BINARY, static_cast<char*>(nullptr));
-    ::_exit(71);
-  }
-  ASSERT_GT(program, 0);
-  // Started (its scratch files are there), then a while for the dump to begin and wait.
-  for (int i = 0; i < 600 && !fs::exists(dir_ / "FULL.BSV"); ++i) ::usleep(50'000);
-  ::usleep(300'000);
-  int status = 0;
-  EXPECT_EQ(::waitpid(program, &status, WNOHANG), 0) << "the dump waits";
-  ::kill(program, SIGTERM);
-  int waited = 0;
-  for (int i = 0; i < 200 && (waited = ::waitpid(program, &status, WNOHANG)) == 0; ++i) ::usleep(50'000);
-  if (waited == 0) {
-    ::kill(program, SIGKILL);
-    ::waitpid(program, &status, 0);
-    ADD_FAILURE() << "SIGTERM did not end the program";
-  }
-  ::close(stopped);
-  ::close(terminal);
-  EXPECT_TRUE(WIFEXITED(status)) << "ended by its own exit, not by the signal";
-  EXPECT_EQ(Output().find("cannot be written"), std::string::npos) << Output();
-  EXPECT_EQ(ScratchFilesLeft(dir_), std::vector<std::string>{}) << "the exit sequence ran";
-}
-
-// Ended from outside with work not saved: the program tells where the work is kept. When it could not be
-// kept where it should, it says what was in the way; when it could not be kept at all, it says where the
-// picture is and what to do, and ends in failure.
-TEST_F(BinarySession, TellsWhereTheWorkIsKeptAndFailsWhenItCouldNotBe) {
-  struct Case {
-    const char* what;
-    int last_taken;  // LASTPI01 to this one are taken
-    int status;
-    std::string told;
-  };
-  const std::string folder = dir_.string();
-  const Case cases[] = {
-      {"LASTPIC.BSV a directory", 0, 0,
-       "tintor: LASTPIC.BSV is a directory, so the work not saved is kept in LASTPI01.BSV and LASTPI01.PAL "
-       "in " +
-           folder + ".\n"},
-      {"and every numbered name taken", 99, 1,
-       "tintor: the work not saved could not be kept: LASTPIC.BSV is a directory, and every name from "
-       "LASTPI01 "
-       "to LASTPI99 is taken in " +
-           folder +
-           ".\nThe whole picture is in FULL.BSV there.\nBefore TINTOR starts in that folder again (it writes "
-           "a "
-           "new FULL.BSV), make room on the disk and\nmove FULL.BSV to another folder or give it a name of "
-           "your "
-           "own; Load (B, Append N, In Box N)\ntakes it back.\n"},
-  };
-  fs::create_directory(dir_ / "LASTPIC.BSV");
-  for (const Case& c : cases) {
-    for (int n = 1; n <= c.last_taken; ++n) {
-      std::ofstream(dir_ / ("LASTPI" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".BSV"))
-          << "mine";
-    }
-    const fs::path script = dir_ / "box.txt";
-    std::ofstream(script) << "keys \\s\n"
-                             "mouse 320 100 0 2\n"
-                             "mouse 18 47 1\n"
-                             "mouse 18 47 0 2\n"
-                             "mouse 200 40 1\n"
-                             "mouse 260 60 1\n"
-                             "mouse 260 60 0 2\n"
-                             "quit\n"
-                             "mouse 320 100 0\n";
-    EXPECT_EQ(Run(script), c.status) << c.what;
-    EXPECT_EQ(Output(), c.told) << c.what;
-    const char* kept = c.status == 0 ? "LASTPI01.BSV" : "FULL.BSV";
-    const std::vector<std::uint8_t> picture = Bytes(kept);
-    ASSERT_EQ(picture.size(), 7U + 64004U) << c.what;
-    EXPECT_EQ(DumpPixel(picture, 100, 40), 15) << c.what << ": the box in " << kept;
-    EXPECT_EQ(DumpPixel(picture, 115, 50), 0) << c.what << ": the box in " << kept;
-  }
-}
-
 // A terminal whose output is stopped (Ctrl+S): a session's dump to it waits until the output is resumed,
 // which holds the program at that point of its script for as long as a test needs.
 class StoppedTerminal {
@@ -419,6 +323,84 @@ int WaitForProgram(pid_t program) {
   return -1;
 }
 
+// A terminal whose output is stopped (Ctrl+S) takes no bytes: a dump to it waits. SIGTERM then ends the
+// program through its exit sequence, as it does at any other time.
+TEST_F(BinarySession, SigtermWhileAnOutputStepWaitsEndsTheProgramInOrder) {
+  const StoppedTerminal terminal;
+  if (!terminal.usable()) GTEST_SKIP() << "no terminals";
+  const fs::path script = dir_ / "terminal.txt";
+  std::ofstream(script) << "keys \\s\n"
+                           "mouse 320 100 0 2\n"
+                           "dump "
+                        << terminal.name()
+                        << "\n"
+                           "mouse 320 100 0 2\n";
+
+  const pid_t program = StartProgram(dir_, script, dir_ / "output.txt");
+  ASSERT_GT(program, 0);
+  // Started (its scratch files are there), then a while for the dump to begin and wait.
+  for (int i = 0; i < 600 && !fs::exists(dir_ / "FULL.BSV"); ++i) ::usleep(50'000);
+  ::usleep(300'000);
+  int status = 0;
+  EXPECT_EQ(::waitpid(program, &status, WNOHANG), 0) << "the dump waits";
+  ::kill(program, SIGTERM);
+  int waited = 0;
+  for (int i = 0; i < 200 && (waited = ::waitpid(program, &status, WNOHANG)) == 0; ++i) ::usleep(50'000);
+  if (waited == 0) {
+    ::kill(program, SIGKILL);
+    ::waitpid(program, &status, 0);
+    ADD_FAILURE() << "SIGTERM did not end the program";
+  }
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by its own exit, not by the signal";
+  EXPECT_EQ(Output().find("cannot be written"), std::string::npos) << Output();
+  EXPECT_EQ(ScratchFilesLeft(dir_), std::vector<std::string>{}) << "the exit sequence ran";
+}
+
+// Ended from outside with work not saved: the program tells where the work is kept. When it could not be
+// kept where it should, it says what was in the way; when it could not be kept at all, it says where the
+// picture is and what to do, and ends in failure.
+TEST_F(BinarySession, TellsWhereTheWorkIsKeptAndFailsWhenItCouldNotBe) {
+  struct Case {
+    const char* what;
+    int last_taken;  // LASTPI01 to this one are taken
+    int status;
+    std::string told;
+  };
+  const std::string folder = dir_.string();
+  const Case cases[] = {
+      {"LASTPIC.BSV a directory", 0, 0,
+       "tintor: LASTPIC.BSV is a directory, so the work not saved is kept in LASTPI01.BSV and LASTPI01.PAL "
+       "in " +
+           folder + ".\n"},
+      {"and every numbered name taken", 99, 1,
+       "tintor: the work not saved could not be kept: LASTPIC.BSV is a directory, and every name from "
+       "LASTPI01 "
+       "to LASTPI99 is taken in " +
+           folder +
+           ".\nThe whole picture is in FULL.BSV there.\nBefore TINTOR starts in that folder again (it writes "
+           "a "
+           "new FULL.BSV), make room on the disk and\nmove FULL.BSV to another folder or give it a name of "
+           "your "
+           "own; Load (B, Append N, In Box N)\ntakes it back.\n"},
+  };
+  fs::create_directory(dir_ / "LASTPIC.BSV");
+  for (const Case& c : cases) {
+    for (int n = 1; n <= c.last_taken; ++n) {
+      std::ofstream(dir_ / ("LASTPI" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".BSV"))
+          << "mine";
+    }
+    const fs::path script = dir_ / "box.txt";
+    std::ofstream(script) << kBoxOnTheCanvas << "quit\nmouse 320 100 0\n";
+    EXPECT_EQ(Run(script), c.status) << c.what;
+    EXPECT_EQ(Output(), c.told) << c.what;
+    const char* kept = c.status == 0 ? "LASTPI01.BSV" : "FULL.BSV";
+    const std::vector<std::uint8_t> picture = Bytes(kept);
+    ASSERT_EQ(picture.size(), 7U + 64004U) << c.what;
+    EXPECT_EQ(DumpPixel(picture, 100, 40), 15) << c.what << ": the box in " << kept;
+    EXPECT_EQ(DumpPixel(picture, 115, 50), 0) << c.what << ": the box in " << kept;
+  }
+}
+
 // Every entry of a folder with what identifies it and what it holds: a file touched in any way differs.
 std::vector<std::string> FolderAsItStands(const fs::path& dir) {
   std::vector<std::string> entries;
@@ -443,14 +425,8 @@ TEST_F(BinarySession, ASecondEditorInTheFolderSaysSoAndTouchesNothing) {
   const StoppedTerminal terminal;
   if (!terminal.usable()) GTEST_SKIP() << "no terminals";
   const fs::path first_script = dir_ / "first.txt";
-  std::ofstream(first_script) << "keys \\s\n"
-                                 "mouse 320 100 0 2\n"
-                                 "# Box, a box on the canvas; Esc, a box outside the canvas\n"
-                                 "mouse 18 47 1\n"
-                                 "mouse 18 47 0 2\n"
-                                 "mouse 200 40 1\n"
-                                 "mouse 260 60 1\n"
-                                 "mouse 260 60 0 2\n"
+  std::ofstream(first_script) << kBoxOnTheCanvas
+                              << "# Esc, a box outside the canvas\n"
                                  "keys \\e\n"
                                  "mouse 400 100 0 2\n"
                                  "mouse 20 150 1\n"
