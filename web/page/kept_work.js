@@ -1,11 +1,11 @@
 // The work the page keeps when it is hidden or goes away, as the window keeps it when it is closed: the
 // picture and the colours not on disk are written as LASTPIC.BSV and LASTPIC.PAL (or the pair the program
-// says stands in for them) and written back to the browser's storage. While the work is on disk nowhere,
-// closing or reloading the page asks first; the question also gives the write-back its time. The next start
-// says where the work is and how to load it.
+// says stands in for them) and written back at once to where the folder is kept. While the work is on disk
+// nowhere, closing or reloading the page asks first; the question also gives the write-back its time. The
+// next start says where the work is and how to load it.
 import { editor } from './state.js';
 import { notice } from './notices.js';
-import { FOLDER, findFile, keepFiles } from './folder.js';
+import { findFile, keepFiles } from './folder.js';
 
 // The pair the last keep wrote, told at the next start: in the browser's storage for the page's origin.
 const KEPT = 'tintor-kept-work';
@@ -34,28 +34,6 @@ function remembered() {
   }
 }
 
-// The pair straight into the browser's storage, in one transaction begun and committed while the page still
-// lives: a page going away does not live to see the folder's whole write-back, which first reads what is
-// stored. Each entry as the folder's write-back stores it, so that the next one finds it done.
-function storeAtOnce(names) {
-  const idbfs = Module.FS.filesystems && Module.FS.filesystems.IDBFS;
-  const db = idbfs && idbfs.dbs[FOLDER];
-  if (!db) return;
-  try {
-    const transaction = db.transaction([idbfs.DB_STORE_NAME], 'readwrite');
-    const store = transaction.objectStore(idbfs.DB_STORE_NAME);
-    for (const name of names) {
-      const path = `${FOLDER}/${name}`;
-      idbfs.loadLocalEntry(path, (problem, entry) => {
-        if (!problem) store.put(entry, path);
-      });
-    }
-    if (transaction.commit) transaction.commit();
-  } catch {
-    // The folder's write-back, begun beside it, tries again and reports what the browser refuses.
-  }
-}
-
 // 1 written now, 2 in the pair already, 0 nothing to keep (saved by the user), -1 not written.
 function keepWork() {
   if (!editor.running) return;
@@ -65,10 +43,7 @@ function keepWork() {
     forget();
   } else if (kept > 0) {
     remember({ picture, palette });
-    if (kept === 1) {
-      storeAtOnce([picture, palette]);
-      keepFiles();
-    }
+    if (kept === 1) keepFiles([picture, palette]);
   } else {
     notice(`The work not saved could not be kept: ${problem}. Save it with the editor's Save.`, 'problem',
       'kept-work');
