@@ -453,12 +453,18 @@ TEST_F(BinarySession, ASecondEditorInTheFolderSaysSoAndTouchesNothing) {
 
   const pid_t first = StartProgram(dir_, first_script, outside / "first-output.txt");
   ASSERT_GT(first, 0);
-  // Started (its scratch files are there), then a while for the drawing and the dump to begin and wait.
+  // Started (its scratch files are there), then held at the dump: in the full view it writes no file until
+  // it goes on, so the folder stays as it is.
   for (int i = 0; i < 600 && !fs::exists(dir_ / "NOTFULL.BSV"); ++i) ::usleep(50'000);
-  ::usleep(500'000);
+  std::vector<std::string> before = FolderAsItStands(dir_);
+  for (int i = 0; i < 100; ++i) {
+    ::usleep(300'000);
+    std::vector<std::string> now = FolderAsItStands(dir_);
+    if (now == before) break;
+    before = std::move(now);
+  }
   int status = 0;
   ASSERT_EQ(::waitpid(first, &status, WNOHANG), 0) << "the first editor waits";
-  const std::vector<std::string> before = FolderAsItStands(dir_);
 
   const pid_t second = StartProgram(dir_, second_script, outside / "second-output.txt");
   ASSERT_GT(second, 0);
