@@ -152,11 +152,12 @@ EMSCRIPTEN_KEEPALIVE const char* tintor_kept_work() {
   return kept_result.c_str();
 }
 
-// 1 when the work is on disk (as saved, or in the pair it was kept in), so that the page may go without a
-// question; also before the editor has started and after it has ended.
-EMSCRIPTEN_KEEPALIVE int tintor_work_on_disk() {
-  if (running_program == nullptr || !tintor::EditorAtWork(*running_program)) return 1;
-  return tintor::WorkOnDisk(running_program->editor()) ? 1 : 0;
+// 1 when the editor holds work on disk nowhere (a picture or colours that differ from what the user last had
+// on disk, and not in the pair it was kept in), which a reload of the page would lose; 0 before the editor
+// starts, after it ends, and when all is on disk. Work that cannot be read counts as on disk nowhere.
+EMSCRIPTEN_KEEPALIVE int tintor_has_unsaved_work() {
+  if (running_program == nullptr || !tintor::EditorAtWork(*running_program)) return 0;
+  return tintor::WorkOnDisk(running_program->editor()) ? 0 : 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void tintor_take_screenshot() {

@@ -1,8 +1,8 @@
 // The work the page keeps when it is hidden or goes away, as the window keeps it when it is closed: the
 // picture and the colours not on disk are written as LASTPIC.BSV and LASTPIC.PAL (or the pair the program
-// says stands in for them) and written back at once to where the folder is kept. While the work is on disk
-// nowhere, closing or reloading the page asks first; the question also gives the write-back its time. The
-// next start says where the work is and how to load it.
+// says stands in for them) and written back at once to where the folder is kept; page.js keeps it too when
+// the page is about to go, and asks first while it is on disk nowhere. The next start says where the work is
+// and how to load it.
 import { editor } from './state.js';
 import { notice } from './notices.js';
 import { findFile, keepFiles } from './folder.js';
@@ -35,7 +35,7 @@ function remembered() {
 }
 
 // 1 written now, 2 in the pair already, 0 nothing to keep (saved by the user), -1 not written.
-function keepWork() {
+export function keepWork() {
   if (!editor.running) return;
   const kept = Module._tintor_keep_work();
   const [picture, palette, problem] = Module.UTF8ToString(Module._tintor_kept_work()).split('\n');
@@ -54,12 +54,6 @@ document.addEventListener('visibilitychange', () => {
   if (document.visibilityState === 'hidden') keepWork();
 });
 window.addEventListener('pagehide', keepWork);
-window.addEventListener('beforeunload', (event) => {
-  if (!editor.running || Module._tintor_work_on_disk()) return;
-  keepWork();
-  event.preventDefault();
-  event.returnValue = '';
-});
 
 // Once the folder is loaded: the work the page kept when it last went, while its files are there.
 let told = false;
@@ -77,5 +71,5 @@ export function tellOfKeptWork() {
   notice(`${pair.picture} holds the picture you had when this page last closed or was hidden, and ` +
     `${pair.palette} its colours. To get them back, use Load: key P, ${stem(pair.palette)}, for the colours; ` +
     `then key B, ${stem(pair.picture)}, Append N, In Box N, for the picture. Then save them under names of ` +
-    'your own.', 'info', 'kept-work');
+    'your own.', 'problem', 'kept-work');
 }

@@ -117,16 +117,16 @@ describe('the work a tab keeps', () => {
     assert.match(told, /LASTPIC\.BSV holds the picture you had when this page last closed/);
     assert.match(told, /key P, LASTPIC, for the colours; then key B, LASTPIC, Append N, In Box N/);
 
-    // A line drawn on a new picture, not loading the one told of, then the tab closed with no question asked,
-    // as a browser closes a tab when it quits: the tab lives only for its pagehide. The line is kept apart
-    // from the picture told of, which stays.
+    // A line drawn on a new picture, not loading the one told of, then the tab closed again: the line is
+    // kept apart from the picture told of, which stays.
     await third.page.keyboard.press('Space');
     await waitFor(third.page, () => !window.tintor.screenText().includes('Loading'), 'the editor');
     await settle(third.page);
     await click(third.page, ...LINE);
     await drag(third.page, 150, 70, 200, 110);
     await pointerSeen(third.page, 250, 100, /199 +99 Line/);
-    await third.page.close();
+    await closeTab(third.page);
+    assert.deepEqual(third.dialogs, ['beforeunload']);
     const fourth = await pageOf(context);
     await openEditor(fourth.page, server.url);
     picture = await keptPicture(fourth.page, 'LASTPI01.BSV');
