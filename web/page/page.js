@@ -1,7 +1,7 @@
 // The page around the editor: the canvas fitted to the window (layout.js), the notices (notices.js), the
-// folder panel (folder.js), the files coming in (uploads.js), the manual (manual.js), fingers and the
-// device's keyboard (touch.js), the buttons, the end of the program, and window.tintor for scripts. The
-// program itself is tintor.js and tintor.wasm.
+// folder panel (folder.js), the files coming in (uploads.js), the work kept when the page goes
+// (kept_work.js), the manual (manual.js), fingers and the device's keyboard (touch.js), the buttons, the end
+// of the program, and window.tintor for scripts. The program itself is tintor.js and tintor.wasm.
 //
 // The libraries for a screenshot's PNG and for the folder's ZIP (zip.js, png.js) are loaded apart, once the
 // editor is shown or when first wanted: the welcome screen does not wait for them.
@@ -12,6 +12,8 @@ import { downloadAll, folderFiles, readFile, showFiles } from './folder.js';
 import { closeManual, manualOpen, openManual } from './manual.js';
 import { takeIn } from './uploads.js';
 import './touch.js';
+// Before kept_folder.js, so that the work kept when the page is hidden goes with that moment's write-back.
+import { keepWork, tellOfKeptWork } from './kept_work.js';
 import { folderHooks, loadFolderBeforeStart } from './kept_folder.js';
 import { chooseFolder, folderEnded, storageChanged } from './folder_place.js';
 import { workOffline } from './offline.js';
@@ -78,6 +80,8 @@ $('download-all').addEventListener('click', downloadAll);
 window.addEventListener('beforeunload', (event) => {
   const pending = window.Module && Module.tintorWriteBacksPending;
   const unsaved = editor.running && Module._tintor_has_unsaved_work();
+  // That work is kept now, as when the page is hidden; the question gives its write-back the time to finish.
+  if (unsaved) keepWork();
   if (!pending && !unsaved) return;
   event.preventDefault();
   event.returnValue = '';
@@ -126,6 +130,7 @@ window.Module = {
     storageChanged(state);
     setTimeout(() => {
       showFiles();
+      tellOfKeptWork();
       loadPngEncoder().catch(() => {});
     }, 0);
   },
