@@ -87,6 +87,8 @@ void InteractiveBackend::Screenshot() {
 }
 
 void InteractiveBackend::GridAsked() {
+  // The text screen (the welcome, the exit) has no picture to lay a grid over.
+  if (display_.screen == nullptr || !display_.screen->InGraphicsMode()) return;
   grid_step_ = grid_step_ == 0 ? 8 : grid_step_ < 32 ? grid_step_ * 2 : 0;
   must_present_ = true;
 }

@@ -73,7 +73,8 @@ class InteractiveBackend : public Backend {
   void ReleasedAll();
   void Typed(std::string_view keys) { keys_.Put(keys); }
   void Screenshot();
-  // Ctrl+G (or the page's Grid button): the grid over the picture steps on, 8, 16 and 32 pixels, then off.
+  // Ctrl+G (or the page's Grid button): the grid over the picture steps on, 8, 16 and 32 pixels, then off;
+  // on the text screen nothing.
   void GridAsked();
   void ExitAsked() { exit_asked_ = true; }
   // The display must be shown again (uncovered, resized), whether the image changed or not.

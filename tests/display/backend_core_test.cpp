@@ -409,6 +409,17 @@ TEST_F(BackendCore, CtrlGStepsTheGridThroughEightSixteenAndThirtyTwoPixelsAndOff
   EXPECT_EQ(steps, (std::vector<int>{8, 16, 32, 0, 8}));
   EXPECT_EQ(backend_.frames.size(), 6U) << "a frame at each step, and none between";
   EXPECT_EQ(backend_.frames.back().width, 960) << "three display pixels to the picture's";
+
+  // The text screen has no picture: Ctrl+G there leaves the grid as it was.
+  screen_.LeaveGraphicsScreen();
+  backend_.ModeChanged();
+  backend_.Come({kCtrlG});
+  IdlePass();
+  screen_.EnterGraphicsScreen();
+  screen_.FillBox(0, 0, 319, 199, 3);
+  backend_.ModeChanged();
+  IdlePass();
+  EXPECT_EQ(GridStepShown(backend_.frames.back()), 8);
 }
 
 TEST_F(BackendCore, TheGridFollowsTheDisplaysSize) {
