@@ -61,8 +61,9 @@ double InteractiveBackend::TimeOfDay() {
 
 void InteractiveBackend::ModeChanged() {
   must_present_ = true;
-  Pacing().DueNow(Now());
-  PresentIfDue();
+  const Clock::time_point now = Now();
+  Pacing().DueNow(now);
+  PresentIfDue(now);
 }
 
 void InteractiveBackend::Pressed(int button) {
@@ -109,8 +110,8 @@ void InteractiveBackend::Service(Call call) {
   program_time_ += now - returned_;
   const bool busy =
       (display_.screen != nullptr && display_.screen->BusySinceInputCall()) || now - returned_ > kMoment;
-  const bool events = (!busy || now - taken_ > kMoment) && Take();
-  PresentIfDue();
+  const bool events = (!busy || now - taken_ > kMoment) && Take(now);
+  PresentIfDue(now);
   ThrowIfExitAsked();
   const bool same_pass = call == Call::Key && last_call_ == Call::Mouse;
   if (events || busy || same_pass || Unread(call)) {
@@ -118,14 +119,14 @@ void InteractiveBackend::Service(Call call) {
   } else {
     SettleUnchangedFrame();
     Sleep(SleepLimit());
-    Take();
+    Take(Now());
     ThrowIfExitAsked();
   }
   returned_ = Now();
 }
 
-bool InteractiveBackend::Take() {
-  taken_ = Now();
+bool InteractiveBackend::Take(Clock::time_point now) {
+  taken_ = now;
   return TakeEvents();
 }
 
@@ -169,9 +170,8 @@ void InteractiveBackend::AwaitFrameIfPending() {
 
 // When the pacing allows, and only when the image differs from the one presented last: the same pixels or
 // text written again, or a preview drawn again where it rests, compose nothing.
-void InteractiveBackend::PresentIfDue() {
+void InteractiveBackend::PresentIfDue(Clock::time_point now) {
   if (DisplayLost()) return;
-  const Clock::time_point now = Now();
   if (!Pacing().Due(now) || !FramePending()) return;
   const PointerView pointer = Compose();
   // A change that shows nothing new (a colour no pixel holds) is not presented, but counts as shown.

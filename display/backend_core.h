@@ -89,11 +89,11 @@ class InteractiveBackend : public Backend {
   enum class Call { None, Mouse, Key };
 
   void Service(Call call);
-  bool Take();
+  bool Take(Clock::time_point now);
   bool Unread(Call call) const;
   void ThrowIfExitAsked() const;
   Clock::duration SleepLimit();
-  void PresentIfDue();
+  void PresentIfDue(Clock::time_point now);
   void SettleUnchangedFrame();
   PointerView LivePointer() const;
   PointerView Compose();
