@@ -5,8 +5,10 @@
 //                      between the screen and the file bytes
 //   BM_UndoSnapshot    the snapshot every picture-changing tool takes at its start
 //                      vs  7 pwrite and 4 pread to files already open, and the 11 copies
-//   BM_DragPass        one poll of a rubber-band drag: the canvas pasted back, the box drawn
-//                      vs  the canvas rows copied back and the outline written
+//   BM_DragPass        one pass of the Box tool's drag: the mouse read with the backend's frame decision,
+//                      the status line, the canvas pasted back, the box drawn
+//                      vs  the status line's glyph cells written and the prompt area moved up a row, the
+//                      canvas rows copied back and the outline written
 //   BM_FloodFill       a fill of the whole blank screen
 //                      vs  a memchr for the border colour and a memset of the 64,000 bytes
 //   BM_ComposeFrame    the frame for the display
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,9 +30,12 @@
 #include "bench/bench_directory.h"
 #include "display/frame.h"
 #include "display/headless/headless_backend.h"
+#include "display/presentation.h"
+#include "draw/shapes.h"
 #include "editor/program.h"
 #include "editor/view_toggle.h"
 #include "tools/undo_snapshot.h"
+#include "vga/text_area.h"
 
 namespace tintor {
 namespace {
@@ -60,11 +66,14 @@ void DrawPanels(Screen& screen) {
 // canvas on the screen and in NOTFULL.BSV, the canvas in NFULL.BSV.
 struct EditorBench {
   BenchDirectory directory;
-  Program program{std::make_unique<HeadlessBackend>(SessionScript{}, directory.path), directory.path};
+  Program program;
   ScreenServices& services = program.services();
   Screen& screen = services.screen;
   Editor& editor = program.editor();
-  EditorBench() {
+  explicit EditorBench(std::unique_ptr<Backend> backend = {})
+      : program(
+            backend ? std::move(backend) : std::make_unique<HeadlessBackend>(SessionScript{}, directory.path),
+            directory.path) {
     services.EnterGraphicsScreen();
     FillWithColours(screen);
     SaveScratch(editor, kFullFile, 0, 0, kScreenWidth - 1, kScreenHeight - 1);
@@ -198,35 +207,142 @@ void BM_UndoSnapshot_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoSnapshot_Floor);
 
-// The box a drag draws: its far corner moves over 64 places.
+// A Box drag as the user makes it: the anchor at (100, 50), the far corner at (150 + x, 100) for x from 0
+// to 63.5 in half pixels, one place a pass (the status line prints the halves too), the left button held.
 constexpr int kBoxLeft = 100, kBoxTop = 50, kBoxBottom = 100;
-int BoxRight(int step) {
-  return 150 + (step & 63);
+int BoxRightDriver(long long step) {
+  return 2 * 150 + static_cast<int>(step & 127);
 }
 
-void BM_DragPass(benchmark::State& state) {
-  EditorBench bench;
-  bench.screen.SetClip(kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2);
-  bench.screen.CaptureBlock(kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2, bench.editor.BlockBuffer);
-  int step = 0;
-  for (auto _ : state) {
-    bench.screen.PasteBlock(kCanvasX1, kCanvasY1, bench.editor.BlockBuffer, PutAction::Pset);
-    bench.screen.DrawBox(kBoxLeft, kBoxTop, BoxRight(step++), kBoxBottom, 15);
+// The window's side of a drag without the window: the mouse read gives the drag's next place, and every
+// input call does what a presenting backend does on each (display/backend.h): asks the screen whether the
+// program drew since the previous call (the waiting rule) and decides whether a frame is due and would show
+// anything new; a frame due is remembered as shown and the screen's next frame begun, as after a present
+// (composing it is BM_ComposeFrame's). The press at the anchor comes first, then the drag's places, one a
+// timed pass while the benchmark runs, then the release and a press on the panel, which ends the tool.
+class DragBackend : public Backend {
+ public:
+  explicit DragBackend(benchmark::State& state) : state_(state) {}
+
+  void Attach(const Display& display) override { display_ = display; }
+  bool MousePresent() override { return true; }
+  RawMouse ReadMouse() override {
+    Service();
+    switch (phase_) {
+      case Phase::Anchor:
+        phase_ = Phase::Dragging;
+        return {2 * kBoxLeft, kBoxTop, 1};
+      case Phase::Dragging:
+        if (state_.KeepRunning()) return {BoxRightDriver(step_++), kBoxBottom, 1};
+        phase_ = Phase::Released;
+        status_line_ = display_.text->RowText(kPromptFirstRow);
+        return {BoxRightDriver(step_), kBoxBottom, 0};
+      case Phase::Released:
+        break;
+    }
+    return {2 * 10, 100, 1};  // the Box cell's column, below the cells
   }
+  std::string ReadKey() override {
+    Service();
+    return {};
+  }
+  double TimeOfDay() override { return 0; }
+  // The prompt area's first row as the drag left it.
+  const std::string& StatusLineSeen() const { return status_line_; }
+
+ private:
+  enum class Phase { Anchor, Dragging, Released };
+  using Clock = FrameSchedule::Clock;
+
+  void Service() {
+    Screen& screen = *display_.screen;
+    benchmark::DoNotOptimize(screen.BusySinceInputCall());
+    const Clock::time_point now = Clock::now();
+    if (!schedule_.Due(now) || !presented_.Differs(display_, *display_.pointer)) return;
+    presented_.Remember(display_, *display_.pointer);
+    screen.BeginFrame();
+    schedule_.Presented(now);
+  }
+
+  benchmark::State& state_;
+  Display display_{};
+  FrameSchedule schedule_{std::chrono::microseconds(16'667)};
+  PresentedImage presented_;
+  Phase phase_ = Phase::Anchor;
+  long long step_ = 0;
+  std::string status_line_;
+};
+
+// The whole pass a move of the drag costs: the mouse read with the backend's frame decision, the status
+// line, the canvas pasted back and the box drawn, as the Box tool makes it.
+void BM_DragPass(benchmark::State& state) {
+  auto backend = std::make_unique<DragBackend>(state);
+  const DragBackend& drag = *backend;
+  EditorBench bench(std::move(backend));
+  bench.services.text.SetTextArea(kPromptFirstRow, kPromptLastRow);
+  bench.editor.CurrentColour = 15;
+  RunBox(bench.editor);
+  // The release leaves the last box; the status line of the last pass has moved up a row.
+  const bool box =
+      bench.screen.Pixel(kBoxLeft, kBoxTop) == 15 && bench.screen.Pixel(kBoxLeft, kBoxBottom) == 15;
+  if (!box || drag.StatusLineSeen().find("  99 Box") == std::string::npos)
+    state.SkipWithError("the drag drew no box");
 }
 BENCHMARK(BM_DragPass);
 
+// The 8x8 cells of the characters as the screen's bytes, colour 15 on 0, row by row.
+using CellImage = std::array<std::uint8_t, 64>;
+std::array<CellImage, 128> CellImages() {
+  std::array<CellImage, 128> cells{};
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const std::array<std::uint8_t, 8> glyph = Glyph(static_cast<unsigned char>(c));
+    for (std::size_t i = 0; i < 64; ++i) cells[c][i] = (glyph[i / 8] & (0x80U >> (i % 8))) != 0 ? 15 : 0;
+  }
+  return cells;
+}
+
+// The status line's text for the far corner at driver x, row 100: " 99.5  49 Box" and its like.
+std::size_t StatusText(int driver_x, char* text) {
+  const int x = driver_x / 2 - kCanvasX1;
+  char* end = text;
+  *end++ = ' ';
+  if (x >= 100) *end++ = static_cast<char>('0' + x / 100);
+  if (x >= 10) *end++ = static_cast<char>('0' + x / 10 % 10);
+  *end++ = static_cast<char>('0' + x % 10);
+  if ((driver_x & 1) != 0) {
+    *end++ = '.';
+    *end++ = '5';
+  }
+  for (const char c : {' ', ' ', '9', '9', ' ', 'B', 'o', 'x'}) *end++ = c;
+  return static_cast<std::size_t>(end - text);
+}
+
+// The same writes made directly: the status line's cells on the prompt area's last row, which then moves up
+// a row over the one above and is left blank; the canvas rows copied back over the last box and the new
+// outline written.
 void BM_DragPass_Floor(benchmark::State& state) {
   constexpr int kCanvasWidth = kCanvasX2 - kCanvasX1 + 1;
+  constexpr std::size_t kLastRowTop = (kScreenHeight - 8) * kScreenWidth;
+  static const std::array<CellImage, 128> cells = CellImages();
   std::vector<std::uint8_t> canvas(static_cast<std::size_t>(kCanvasWidth) * (kCanvasY2 - kCanvasY1 + 1), 3);
   std::vector<std::uint8_t> screen(kScreenPixels, 0);
-  int step = 0;
+  long long step = 0;
   for (auto _ : state) {
+    const int driver_x = BoxRightDriver(step++);
+    std::array<char, 16> text{};
+    const std::size_t length = StatusText(driver_x, text.data());
+    for (std::size_t column = 0; column < length; ++column) {
+      const CellImage& cell = cells[static_cast<unsigned char>(text[column])];
+      for (std::size_t y = 0; y < 8; ++y)
+        std::memcpy(&screen[kLastRowTop + y * kScreenWidth + column * 8], &cell[y * 8], 8);
+    }
+    std::memcpy(&screen[kLastRowTop - 8 * kScreenWidth], &screen[kLastRowTop], 8 * kScreenWidth);
+    std::memset(&screen[kLastRowTop], 0, 8 * kScreenWidth);
     for (int row = 0; row <= kCanvasY2 - kCanvasY1; ++row) {
       std::memcpy(&screen[static_cast<std::size_t>(row + kCanvasY1) * kScreenWidth + kCanvasX1],
                   &canvas[static_cast<std::size_t>(row) * kCanvasWidth], kCanvasWidth);
     }
-    const int right = BoxRight(step++);
+    const int right = driver_x / 2;
     const auto width = static_cast<std::size_t>(right - kBoxLeft + 1);
     std::memset(&screen[static_cast<std::size_t>(kBoxTop) * kScreenWidth + kBoxLeft], 15, width);
     std::memset(&screen[static_cast<std::size_t>(kBoxBottom) * kScreenWidth + kBoxLeft], 15, width);
