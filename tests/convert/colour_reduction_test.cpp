@@ -1,4 +1,5 @@
-// Colour reduction in the converter's own process: what it costs besides its result.
+// Colour reduction in the converter's own process: what it costs besides its result, and that its result
+// does not depend on how many threads drew it.
 #include "convert/colour_reduction.h"
 
 #include <gtest/gtest.h>
@@ -15,26 +16,48 @@ long ThreadCount() {
   return std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks));
 }
 
-// 64,000 different colours on a 320 x 200 screen.
-Picture ScreenOfColours() {
-  Picture picture{320, 200, {}, {}, {}};
+// Colours varied over the picture, many more than 256.
+Picture ManyColours(int width, int height) {
+  Picture picture{width, height, {}, {}, {}};
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      picture.colours.push_back({static_cast<std::uint8_t>(x * 255 / 319), static_cast<std::uint8_t>(y),
-                                 static_cast<std::uint8_t>((x + y) % 256)});
+      picture.colours.push_back({static_cast<std::uint8_t>(x * 255 / (width - 1)),
+                                 static_cast<std::uint8_t>(y),
+                                 static_cast<std::uint8_t>((x / 3 + y * 7) % 256)});
     }
   }
   return picture;
 }
 
-// libimagequant's threads spin while they wait for work, so on a small picture they would cost many times
-// the CPU of the reduction itself: a small picture is reduced on the thread that asks, and no other starts.
-TEST(ColourReduction, ASmallPictureIsReducedOnTheCallingThreadAlone) {
+void ExpectSame(const Picture& a, const Picture& b) {
+  EXPECT_EQ(a.palette, b.palette);
+  EXPECT_TRUE(a.indices == b.indices);
+}
+
+// libgomp's threads, once started, stay and spin while they wait for work: none may start, and the
+// converter's own are gone when the reduction is.
+TEST(ColourReduction, LeavesNoThreadBehind) {
   const long threads_before = ThreadCount();
-  const Picture reduced = ReduceColours(ScreenOfColours(), Dither::On);
-  EXPECT_EQ(ThreadCount(), threads_before);
-  EXPECT_EQ(reduced.palette.size(), 256U);
-  EXPECT_EQ(reduced.indices.size(), 320U * 200U);
+  for (const Dither dither : {Dither::On, Dither::Off}) {
+    const Picture reduced = ReduceColours(ManyColours(320, 200), dither);
+    EXPECT_EQ(ThreadCount(), threads_before);
+    EXPECT_EQ(reduced.palette.size(), 256U);
+    EXPECT_EQ(reduced.indices.size(), 320U * 200U);
+  }
+}
+
+TEST(ColourReduction, EachPixelIsTheSameOnAnyNumberOfThreads) {
+  const Picture picture = ManyColours(333, 201);
+  ExpectSame(ReduceColours(picture, Dither::Off, 1), ReduceColours(picture, Dither::Off, 6));
+}
+
+// A picture of more than four megapixels is dithered in strips side by side.
+TEST(ColourReduction, ADitheredLargePictureIsTheSameOnAnyNumberOfThreads) {
+  const Picture picture = ManyColours(2048, 1960);
+  const Picture one = ReduceColours(picture, Dither::On, 1);
+  ExpectSame(one, ReduceColours(picture, Dither::On, 5));
+  ASSERT_EQ(one.palette.size(), 256U);
+  EXPECT_EQ(one.indices.size(), picture.Pixels());
 }
 
 }  // namespace
