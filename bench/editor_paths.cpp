@@ -28,10 +28,9 @@
 #include <vector>
 
 #include "bench/bench_directory.h"
+#include "bench/drag_pass.h"
 #include "display/frame.h"
 #include "display/headless/headless_backend.h"
-#include "display/presentation.h"
-#include "draw/shapes.h"
 #include "editor/program.h"
 #include "editor/view_toggle.h"
 #include "tools/undo_snapshot.h"
@@ -42,47 +41,11 @@ namespace {
 
 constexpr std::size_t kScratchFileBytes = 7 + kBlockBufferBytes;
 
-// A picture of every colour in varied places.
-void FillWithColours(Screen& screen) {
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) screen.WritePixel(x, y, static_cast<std::uint8_t>(x * 7 + y * 13));
-  }
-  screen.BeginFrame();
+// The editor with no input: the benchmarks that call the editor's code directly.
+EditorBench Headless() {
+  return EditorBench(
+      std::make_unique<HeadlessBackend>(SessionScript{}, std::filesystem::temp_directory_path()));
 }
-
-// Panels of their own colours around the canvas, as the windowed view shows them.
-void DrawPanels(Screen& screen) {
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const bool canvas = x >= layout::kCanvasX1 && x <= layout::kCanvasX2 && y >= layout::kCanvasY1 &&
-                          y <= layout::kCanvasY2;
-      if (!canvas) screen.WritePixel(x, y, static_cast<std::uint8_t>(16 + (x / 19 + y / 19) % 8));
-    }
-  }
-  screen.BeginFrame();
-}
-
-// The editor in the windowed view as start-up leaves it: the picture in FULL.BSV, the panels around its
-// canvas on the screen and in NOTFULL.BSV, the canvas in NFULL.BSV.
-struct EditorBench {
-  BenchDirectory directory;
-  Program program;
-  ScreenServices& services = program.services();
-  Screen& screen = services.screen;
-  Editor& editor = program.editor();
-  explicit EditorBench(std::unique_ptr<Backend> backend = {})
-      : program(
-            backend ? std::move(backend) : std::make_unique<HeadlessBackend>(SessionScript{}, directory.path),
-            directory.path) {
-    services.EnterGraphicsScreen();
-    FillWithColours(screen);
-    SaveScratch(editor, kFullFile, 0, 0, kScreenWidth - 1, kScreenHeight - 1);
-    DrawPanels(screen);
-    SaveScratch(editor, kNotFullFile, 0, 0, kScreenWidth - 1, layout::kPanelScreenLastRow);
-    SaveScratch(editor, kNFullFile, layout::kCanvasX1, layout::kCanvasY1, layout::kCanvasX2,
-                layout::kCanvasY2);
-  }
-};
 
 // The floors' side: scratch files of 64,011 bytes held open, a screen and the bytes of one file.
 class FloorFiles {
@@ -168,7 +131,7 @@ void FullToWindowedFloor(FloorFiles& files) {
 }
 
 void BM_ViewSwitch(benchmark::State& state) {
-  EditorBench bench;
+  EditorBench bench = Headless();
   for (auto _ : state) {
     ViewToggle(bench.editor);
     ViewToggle(bench.editor);
@@ -187,7 +150,7 @@ void BM_ViewSwitch_Floor(benchmark::State& state) {
 BENCHMARK(BM_ViewSwitch_Floor);
 
 void BM_UndoSnapshot(benchmark::State& state) {
-  EditorBench bench;
+  EditorBench bench = Headless();
   UndoSnapshot(bench.editor);  // the undo files exist from the first tool on
   for (auto _ : state) UndoSnapshot(bench.editor);
 }
@@ -207,86 +170,8 @@ void BM_UndoSnapshot_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoSnapshot_Floor);
 
-// A Box drag as the user makes it: the anchor at (100, 50), the far corner at (150 + x, 100) for x from 0
-// to 63.5 in half pixels, one place a pass (the status line prints the halves too), the left button held.
-constexpr int kBoxLeft = 100, kBoxTop = 50, kBoxBottom = 100;
-int BoxRightDriver(long long step) {
-  return 2 * 150 + static_cast<int>(step & 127);
-}
-
-// The window's side of a drag without the window: the mouse read gives the drag's next place, and every
-// input call does what a presenting backend does on each (display/backend.h): asks the screen whether the
-// program drew since the previous call (the waiting rule) and decides whether a frame is due and would show
-// anything new; a frame due is remembered as shown and the screen's next frame begun, as after a present
-// (composing it is BM_ComposeFrame's). The press at the anchor comes first, then the drag's places, one a
-// timed pass while the benchmark runs, then the release and a press on the panel, which ends the tool.
-class DragBackend : public Backend {
- public:
-  explicit DragBackend(benchmark::State& state) : state_(state) {}
-
-  void Attach(const Display& display) override { display_ = display; }
-  bool MousePresent() override { return true; }
-  RawMouse ReadMouse() override {
-    Service();
-    switch (phase_) {
-      case Phase::Anchor:
-        phase_ = Phase::Dragging;
-        return {2 * kBoxLeft, kBoxTop, 1};
-      case Phase::Dragging:
-        if (state_.KeepRunning()) return {BoxRightDriver(step_++), kBoxBottom, 1};
-        phase_ = Phase::Released;
-        status_line_ = display_.text->RowText(kPromptFirstRow);
-        return {BoxRightDriver(step_), kBoxBottom, 0};
-      case Phase::Released:
-        break;
-    }
-    return {2 * 10, 100, 1};  // the Box cell's column, below the cells
-  }
-  std::string ReadKey() override {
-    Service();
-    return {};
-  }
-  double TimeOfDay() override { return 0; }
-  // The prompt area's first row as the drag left it.
-  const std::string& StatusLineSeen() const { return status_line_; }
-
- private:
-  enum class Phase { Anchor, Dragging, Released };
-  using Clock = FrameSchedule::Clock;
-
-  void Service() {
-    Screen& screen = *display_.screen;
-    benchmark::DoNotOptimize(screen.BusySinceInputCall());
-    const Clock::time_point now = Clock::now();
-    if (!schedule_.Due(now) || !presented_.Differs(display_, *display_.pointer)) return;
-    presented_.Remember(display_, *display_.pointer);
-    screen.BeginFrame();
-    schedule_.Presented(now);
-  }
-
-  benchmark::State& state_;
-  Display display_{};
-  FrameSchedule schedule_{std::chrono::microseconds(16'667)};
-  PresentedImage presented_;
-  Phase phase_ = Phase::Anchor;
-  long long step_ = 0;
-  std::string status_line_;
-};
-
-// The whole pass a move of the drag costs: the mouse read with the backend's frame decision, the status
-// line, the canvas pasted back and the box drawn, as the Box tool makes it.
 void BM_DragPass(benchmark::State& state) {
-  auto backend = std::make_unique<DragBackend>(state);
-  const DragBackend& drag = *backend;
-  EditorBench bench(std::move(backend));
-  bench.services.text.SetTextArea(kPromptFirstRow, kPromptLastRow);
-  bench.editor.CurrentColour = 15;
-  RunBox(bench.editor);
-  // The release leaves the last box; the status line of the last pass has moved up a row.
-  const bool box =
-      bench.screen.Pixel(kBoxLeft, kBoxTop) == 15 && bench.screen.Pixel(kBoxLeft, kBoxBottom) == 15;
-  if (!box || drag.StatusLineSeen().find("  99 Box") == std::string::npos)
-    state.SkipWithError("the drag drew no box");
+  if (!DragBox([&state] { return state.KeepRunning(); })) state.SkipWithError("the drag drew no box");
 }
 BENCHMARK(BM_DragPass);
 
@@ -357,7 +242,7 @@ void BM_DragPass_Floor(benchmark::State& state) {
 BENCHMARK(BM_DragPass_Floor);
 
 void BM_FloodFill(benchmark::State& state) {
-  EditorBench bench;
+  EditorBench bench = Headless();
   bench.screen.ClearScreen();
   int colour = 0;
   for (auto _ : state) bench.screen.FloodFill(160, 100, ++colour & 0x7F, 255);
@@ -378,7 +263,7 @@ void BM_FloodFill_Floor(benchmark::State& state) {
 BENCHMARK(BM_FloodFill_Floor);
 
 void BM_ComposeFrame(benchmark::State& state) {
-  EditorBench bench;
+  EditorBench bench = Headless();
   const Display display{&bench.screen, &bench.services.text, &bench.program.mouse().View()};
   FrameImage frame;
   for (auto _ : state) {
