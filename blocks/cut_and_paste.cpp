@@ -123,6 +123,11 @@ Next Stamp(Editor& editor, const DraggedRectangle& cut, const std::vector<std::u
 
 }  // namespace
 
+void AskPasteMode(Editor& editor) {
+  editor.PasteMode = editor.services.AskLine("(P)SET, (X)OR, (A)ND, P(R)ESET, (O)R? ");
+  editor.services.ClearPromptArea();
+}
+
 Next RunCutAndPaste(Editor& editor) {
   UndoSnapshot(editor);
   editor.ClipToCanvas();

@@ -9,4 +9,7 @@ namespace tintor {
 // last stamp away.
 Next RunCutAndPaste(Editor& editor);
 
+// The right button's question before the tool: the PutAction, into PasteMode as typed.
+void AskPasteMode(Editor& editor);
+
 }  // namespace tintor

@@ -104,6 +104,11 @@ std::optional<Next> MirrorPass(Editor& editor, const Direction& direction) {
 
 }  // namespace
 
+void AskMirrorMode(Editor& editor) {
+  editor.MirrorMode = editor.services.AskLine("(V)ertical or (H)orizontal? ");
+  editor.services.ClearPromptArea();
+}
+
 Next RunMirror(Editor& editor) {
   if (editor.MirrorMode.empty()) {
     editor.services.ClearPromptArea();

@@ -9,4 +9,7 @@ namespace tintor {
 // comes up; the right button puts back the picture as it was before the latest mirroring.
 Next RunMirror(Editor& editor);
 
+// The right button's question before the tool: the direction, into MirrorMode as typed.
+void AskMirrorMode(Editor& editor);
+
 }  // namespace tintor

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/palette_mapping.h"
+#include "format/palette_mapping.h"
 #include "format/picture.h"
 
 namespace tintor {

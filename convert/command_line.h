@@ -6,8 +6,9 @@
 #include <string_view>
 
 #include "convert/colour_reduction.h"
-#include "files/mrg_statements.h"
+#include "format/mrg_statements.h"
 #include "format/picture.h"
+#include "format/sprite_sheet.h"
 
 namespace tintor {
 
@@ -27,6 +28,19 @@ struct Options {
   Dither dither = Dither::Off;
   BlackRuns black_runs = BlackRuns::Keep;
   PalForm pal_form = PalForm::Records;
+  // For a BASIC program: masks (a single block's in a file of its own), the transparent colour, tiles,
+  // the DATA's label, the loader.
+  Masks masks = Masks::None;
+  std::optional<std::string> mask_file;
+  std::optional<int> transparent;
+  std::optional<TileSize> tiles;
+  EmptyTiles empty_tiles = EmptyTiles::Keep;
+  std::optional<std::string> label;
+  std::optional<std::string> loader;
+
+  bool ForBasic() const {
+    return masks == Masks::Each || transparent || tiles || empty_tiles == EmptyTiles::Skip || label || loader;
+  }
 };
 
 // A command line that asks for nothing the converter does: its message says what is wrong.

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "convert/basic_files.h"
 #include "convert/colour_reduction.h"
+#include "convert/file_formats.h"
 #include "convert/file_problem.h"
-#include "convert/palette_mapping.h"
-#include "convert/palettes.h"
-#include "convert/pictures.h"
 #include "data/default_palette.h"
+#include "format/basic_export.h"
 #include "format/image_block.h"
 #include "format/pal_format.h"
+#include "format/palette_mapping.h"
 
 namespace tintor {
 
@@ -22,17 +23,17 @@ namespace {
 FileType TypeOf(const std::string& name) {
   const std::optional<FileType> type = FileTypeOf(name);
   if (!type) {
-    throw UsageError{name +
-                     ": the extension names no file this converter knows (.png, .gif, .bsv, .mrg, .pal, " +
-                     ".gpl, .hex)"};
+    throw UsageError{name + ": the extension names no file this converter knows (" + ExtensionsOf() + ")"};
   }
   return *type;
 }
 
 FileType PaletteTypeOf(const std::string& option, const std::string& name) {
   const FileType type = TypeOf(name);
-  if (IsPicture(type))
-    throw UsageError{option + " " + name + ": a palette file is needed (.pal, .gpl, .hex)"};
+  if (FormatOf(type).kind != FormatKind::Palette) {
+    throw UsageError{option + " " + name + ": a palette file is needed (" +
+                     ExtensionsOf(FormatKind::Palette) + ")"};
+  }
   return type;
 }
 
@@ -45,6 +46,12 @@ struct Plan {
   bool palette_is_read = false;  // beside a BSV picture, which has no colours of its own
 };
 
+void CheckBasicRequest(const Options& options, bool palette_alone) {
+  if (std::optional<std::string> problem = BasicRequestProblem(BasicRequestOf(options), palette_alone)) {
+    throw UsageError{*problem};
+  }
+}
+
 void CheckPictureOptions(const Options& options, const Plan& plan) {
   if (options.black_runs == BlackRuns::Remove && plan.output != FileType::Mrg) {
     throw UsageError{"--remove-black is for an MRG output"};
@@ -53,6 +60,21 @@ void CheckPictureOptions(const Options& options, const Plan& plan) {
       plan.output == FileType::Pal || (plan.palette == FileType::Pal && !plan.palette_is_read);
   if (options.pal_form == PalForm::Jasc && !pal_written)
     throw UsageError{"--jasc is for a .pal file written"};
+  if (!options.ForBasic()) return;
+  if (plan.output != FileType::Bsv && plan.output != FileType::Bas) {
+    throw UsageError{
+        "--mask, --transparent, --tiles, --skip-empty, --label and --basic are for a .bsv or .bas "
+        "output"};
+  }
+  if (options.empty_tiles == EmptyTiles::Skip && !options.tiles)
+    throw UsageError{"--skip-empty is for --tiles"};
+  if (options.transparent && options.masks == Masks::None && options.empty_tiles == EmptyTiles::Keep) {
+    throw UsageError{"--transparent is for --mask or --skip-empty"};
+  }
+  if (options.loader && plan.output == FileType::Bsv && options.pal_form == PalForm::Jasc) {
+    throw UsageError{"--basic reads the palette from PAL records: leave out --jasc"};
+  }
+  CheckBasicRequest(options, false);
 }
 
 Plan PlanFor(const Options& options) {
@@ -61,18 +83,28 @@ Plan PlanFor(const Options& options) {
   plan.output = TypeOf(options.output);
   if (options.palette) plan.palette = PaletteTypeOf("--palette", *options.palette);
   if (options.map) plan.map = PaletteTypeOf("--map", *options.map);
-  plan.palette_is_read = plan.input == FileType::Bsv;
-  if (plan.input == FileType::Mrg) throw UsageError{"MRG files are written, not read"};
-  if (plan.output == FileType::Gif) throw UsageError{"GIF files are read, not written"};
-  if (!IsPicture(plan.input)) {
-    if (IsPicture(plan.output)) throw UsageError{"a palette converts to a palette, not to a picture"};
+  const FileFormat& input = FormatOf(plan.input);
+  const FileFormat& output = FormatOf(plan.output);
+  plan.palette_is_read = input.colours == Colours::IndicesAlone;
+  if (!input.Read()) throw UsageError{input.Name() + " files are written, not read"};
+  if (!output.Written()) throw UsageError{output.Name() + " files are read, not written"};
+  if (input.kind == FormatKind::Palette) {
+    if (output.kind == FormatKind::Picture)
+      throw UsageError{"a palette converts to a palette, not to a picture"};
     if (options.palette || options.map || options.crop || options.dither == Dither::On ||
-        options.black_runs == BlackRuns::Remove) {
-      throw UsageError{"--palette, --map, --crop, --dither and --remove-black are for pictures"};
+        options.black_runs == BlackRuns::Remove || options.masks == Masks::Each || options.transparent ||
+        options.tiles || options.empty_tiles == EmptyTiles::Skip) {
+      throw UsageError{
+          "--palette, --map, --crop, --dither, --remove-black, --mask, --transparent, --tiles and "
+          "--skip-empty are for pictures"};
     }
     if (options.pal_form == PalForm::Jasc && plan.output != FileType::Pal) {
       throw UsageError{"--jasc is for a .pal file written"};
     }
+    if ((options.label || options.loader) && plan.output != FileType::Bas) {
+      throw UsageError{"--label and --basic are for a .bas output"};
+    }
+    if (plan.output == FileType::Bas) CheckBasicRequest(options, true);
     return plan;
   }
   CheckPictureOptions(options, plan);
@@ -118,13 +150,12 @@ PictureRegion KeptPart(PictureSize size, const Options& options) {
 
 // A BSV block, and the SCREEN 13 that MRG statements draw on, hold at most 320 x 200 pixels.
 void CheckFitsTheScreen(const PictureRegion& kept, const Options& options, FileType output) {
-  if (output != FileType::Bsv && output != FileType::Mrg) return;
+  const std::string_view screen_sized = FormatOf(output).screen_sized;
+  if (screen_sized.empty() || options.tiles) return;
   if (kept.width <= kMaxBlockWidth && kept.height <= kMaxBlockHeight) return;
-  throw FileProblem{options.input,
-                    KeptText(options, kept) + ": " +
-                        (output == FileType::Bsv ? "a BSV block" : "the screen of MRG statements") +
-                        " holds at most 320 x 200" +
-                        (options.crop ? "" : "; pick a part with --crop X,Y,W,H")};
+  throw FileProblem{options.input, KeptText(options, kept) + ": " + std::string(screen_sized) +
+                                       " holds at most 320 x 200" +
+                                       (options.crop ? "" : "; pick a part with --crop X,Y,W,H")};
 }
 
 void CheckWithinTheLimit(const PictureRegion& kept, const Options& options) {
@@ -172,8 +203,8 @@ bool ShowsInTheDefaultPalette(const Picture& picture) {
 // own (--map), or the picture came as indices alone (a BSV block).
 std::optional<Warning> PaletteLeftOut(const Options& options, const Plan& plan,
                                       const ColouredPicture& coloured) {
-  if ((plan.output != FileType::Bsv && plan.output != FileType::Mrg) || options.palette ||
-      plan.input == FileType::Bsv || coloured.colouring == Colouring::Mapped ||
+  if (FormatOf(plan.output).colours != Colours::IndicesAlone || options.palette ||
+      FormatOf(plan.input).colours == Colours::IndicesAlone || coloured.colouring == Colouring::Mapped ||
       ShowsInTheDefaultPalette(coloured.picture)) {
     return std::nullopt;
   }
@@ -202,16 +233,21 @@ std::vector<Warning> ConvertPicture(const Options& options, const Plan& plan, Do
   const ColouredPicture coloured =
       InAtMost256Colours(ReadPicture(file, kept, bsv_palette), map, options.dither);
   const Picture& picture = coloured.picture;
-  if (IsPicture(plan.output)) {
-    WritePicture(files, options.output, plan.output, picture, options.black_runs);
+  if (FormatOf(plan.output).kind != FormatKind::Palette) {
+    WritePicture(files, options.output, plan.output, picture, options);
   } else {
-    WritePalette(files, options.output, plan.output, picture.palette, options.pal_form);
+    WritePalette(files, options.output, plan.output, picture.palette, options);
   }
   if (options.palette && !plan.palette_is_read) {
-    WritePalette(files, *options.palette, *plan.palette, picture.palette, options.pal_form);
+    WritePalette(files, *options.palette, *plan.palette, picture.palette, options);
   }
   std::vector<Warning> warnings;
   if (std::optional<Warning> warning = PaletteLeftOut(options, plan, coloured)) warnings.push_back(*warning);
+  if (options.tiles) {
+    if (std::optional<std::string> note = TilesLeftOut({kept.width, kept.height}, *options.tiles)) {
+      warnings.push_back({options.input, *note});
+    }
+  }
   return warnings;
 }
 
@@ -219,7 +255,12 @@ std::vector<Warning> ConvertPicture(const Options& options, const Plan& plan, Do
 // directory is cleared of the stale ones, as the editor clears its own at start-up.
 void RemoveStaleTemporariesBeside(const Options& options, const Plan& plan, const DosFiles& files) {
   std::vector<std::string> outputs = {options.output};
-  if (options.palette && IsPicture(plan.input) && !plan.palette_is_read) outputs.push_back(*options.palette);
+  for (const auto* extra : {&options.mask_file, &options.loader}) {
+    if (*extra) outputs.push_back(**extra);
+  }
+  if (options.palette && FormatOf(plan.input).kind == FormatKind::Picture && !plan.palette_is_read) {
+    outputs.push_back(*options.palette);
+  }
   for (const std::string& output : outputs) {
     DosFiles(files.DirectoryPath() / std::filesystem::path(output).parent_path(), FileNames::AsGiven)
         .RemoveStaleTemporaries();
@@ -231,9 +272,8 @@ void RemoveStaleTemporariesBeside(const Options& options, const Plan& plan, cons
 std::vector<Warning> Convert(const Options& options, DosFiles& files) {
   const Plan plan = PlanFor(options);
   RemoveStaleTemporariesBeside(options, plan, files);
-  if (IsPicture(plan.input)) return ConvertPicture(options, plan, files);
-  WritePalette(files, options.output, plan.output, ReadPalette(files, options.input, plan.input),
-               options.pal_form);
+  if (FormatOf(plan.input).kind == FormatKind::Picture) return ConvertPicture(options, plan, files);
+  WritePalette(files, options.output, plan.output, ReadPalette(files, options.input, plan.input), options);
   return {};
 }
 

@@ -2,9 +2,7 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include "convert/file_problem.h"
 #include "format/gpl_format.h"
 #include "format/hex_format.h"
 #include "format/jasc_format.h"
@@ -14,20 +12,10 @@ namespace tintor {
 
 namespace {
 
-// Far more than any palette of 256 colours in text, however commented.
-constexpr std::size_t kMaxTextPaletteBytes = std::size_t{1} << 20;
 constexpr std::size_t kPalEntryBytes = 4;
 
-ColourList DecodeTextPalette(FileType type, std::span<const std::uint8_t> bytes) {
+void CheckTextPaletteLength(std::span<const std::uint8_t> bytes) {
   if (bytes.size() > kMaxTextPaletteBytes) throw FormatError{"too long for a palette (over 1 MiB)"};
-  switch (type) {
-    case FileType::Gpl:
-      return DecodeGplFile(bytes);
-    case FileType::Hex:
-      return DecodeHexFile(bytes);
-    default:
-      return DecodeJascFile(bytes);
-  }
 }
 
 // The editor reads the records it needs whatever follows them, and a record past the end of a short file as
@@ -41,33 +29,35 @@ ColourList DecodePalRecords(std::span<const std::uint8_t> bytes) {
   return ColoursOfTable(DecodePalFile(bytes));
 }
 
-ColourList DecodePalette(FileType type, std::span<const std::uint8_t> bytes) {
-  if (type == FileType::Pal && !LooksLikeJascFile(bytes)) return DecodePalRecords(bytes);
-  return DecodeTextPalette(type, bytes);
-}
-
-std::vector<std::uint8_t> EncodePalette(const std::string& name, FileType type, const ColourList& colours,
-                                        PalForm pal_form) {
-  switch (type) {
-    case FileType::Gpl:
-      return EncodeGplFile(colours, std::filesystem::path(name).stem().string());
-    case FileType::Hex:
-      return EncodeHexFile(colours);
-    default:
-      return pal_form == PalForm::Jasc ? EncodeJascFile(colours) : EncodePalFile(TableOfColours(colours));
-  }
-}
-
 }  // namespace
 
-ColourList ReadPalette(DosFiles& files, const std::string& name, FileType type) {
-  return OnFile(name,
-                [&] { return DecodePalette(type, files.ReadFileBytes(name, kMaxTextPaletteBytes + 1)); });
+ColourList ReadPal(std::span<const std::uint8_t> bytes) {
+  if (!LooksLikeJascFile(bytes)) return DecodePalRecords(bytes);
+  CheckTextPaletteLength(bytes);
+  return DecodeJascFile(bytes);
 }
 
-void WritePalette(DosFiles& files, const std::string& name, FileType type, const ColourList& colours,
-                  PalForm pal_form) {
-  OnFile(name, [&] { files.WriteFileBytes(name, EncodePalette(name, type, colours, pal_form)); });
+ColourList ReadGpl(std::span<const std::uint8_t> bytes) {
+  CheckTextPaletteLength(bytes);
+  return DecodeGplFile(bytes);
+}
+
+ColourList ReadHex(std::span<const std::uint8_t> bytes) {
+  CheckTextPaletteLength(bytes);
+  return DecodeHexFile(bytes);
+}
+
+void WritePal(DosFiles& files, const std::string& name, const ColourList& colours, const Options& options) {
+  files.WriteFileBytes(name, options.pal_form == PalForm::Jasc ? EncodeJascFile(colours)
+                                                               : EncodePalFile(TableOfColours(colours)));
+}
+
+void WriteGpl(DosFiles& files, const std::string& name, const ColourList& colours, const Options&) {
+  files.WriteFileBytes(name, EncodeGplFile(colours, std::filesystem::path(name).stem().string()));
+}
+
+void WriteHex(DosFiles& files, const std::string& name, const ColourList& colours, const Options&) {
+  files.WriteFileBytes(name, EncodeHexFile(colours));
 }
 
 }  // namespace tintor

@@ -1,36 +1,33 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
-#include "convert/file_types.h"
+#include "convert/command_line.h"
 #include "dosfs/dos_files.h"
-#include "files/mrg_statements.h"
 #include "format/colour_list.h"
+#include "format/mrg_statements.h"
 #include "format/picture.h"
 
 namespace tintor {
 
-// A PNG, GIF or BSV file read as far as its size: its bytes and the size its header gives, none of its
-// pixels decoded yet.
-struct PictureFile {
-  std::string name;
-  FileType type = FileType::Png;
-  std::vector<std::uint8_t> bytes;
-  PictureSize size;
-};
+// A bound on what is read into memory; the pictures' own limit on their pixels comes after it.
+inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{256} << 20;
 
-// Reads the file and its header. Throws FileProblem.
-PictureFile OpenPicture(DosFiles& files, const std::string& name, FileType type);
+// The picture formats' readers: the size a file's header gives, and the part `kept` (inside the picture)
+// decoded. A BSV block holds colour indices alone: they get the colours of `palette`, which the others
+// leave aside.
+PictureSize BsvSize(std::span<const std::uint8_t> bytes);
+Picture ReadBsv(std::span<const std::uint8_t> bytes, const PictureRegion& kept, const ColourList& palette);
+Picture ReadPng(std::span<const std::uint8_t> bytes, const PictureRegion& kept, const ColourList& palette);
+Picture ReadGif(std::span<const std::uint8_t> bytes, const PictureRegion& kept, const ColourList& palette);
 
-// The part `kept` (inside the picture) of the file's picture, decoded. A BSV block holds colour indices
-// alone: they get the colours of `bsv_palette`. Throws FileProblem.
-Picture ReadPicture(const PictureFile& file, const PictureRegion& kept, const ColourList& bsv_palette);
-
-// Writes an indexed picture as PNG (its palette in its order), BSV (the block as the editor's Save writes
-// it) or MRG (the editor's statements, from (0, 0)). Throws FileProblem.
-void WritePicture(DosFiles& files, const std::string& name, FileType type, const Picture& picture,
-                  BlackRuns black_runs);
+// The writers of an indexed picture: PNG (its palette in its order), BSV (the block as the editor's Save
+// writes it, or what the options ask for a BASIC program), MRG (the editor's statements, from (0, 0)).
+void WritePng(DosFiles& files, const std::string& name, const Picture& picture, const Options& options);
+void WriteBsv(DosFiles& files, const std::string& name, const Picture& picture, const Options& options);
+void WriteMrg(DosFiles& files, const std::string& name, const Picture& picture, const Options& options);
 
 }  // namespace tintor

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,9 @@ int Run(const std::vector<std::string_view>& arguments) {
   try {
     const Options options = ParseCommandLine(arguments);
     if (options.help) {
+      // In one write, so that a reader that stops after the first line (grep -q) does not cut it short.
+      static char whole_text[1 << 14];
+      std::setvbuf(stdout, whole_text, _IOFBF, sizeof whole_text);
       std::fputs(HelpText().c_str(), stdout);
       return EXIT_SUCCESS;
     }

@@ -7,7 +7,9 @@
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <variant>
 
+#include "data/panel_cells.h"
 #include "format/bsv_format.h"
 #include "format/image_block.h"
 
@@ -17,18 +19,7 @@ namespace {
 constexpr int kBorderColour = 15;
 constexpr int kStrokeColour = 15;
 
-// Cell borders: the columns x = 0, 19, 38 and these rows; the border lines belong to no cell.
-constexpr std::array<int, 3> kColumnLines{0, 19, 38};
-constexpr std::array<int, 9> kRowLines{0, 19, 38, 57, 76, 95, 113, 131, 149};
-
-// Icons are pictures of 16 x 15 pixels placed one pixel in from the cell's top-left interior pixel, so a
-// ring of background at least one pixel wide runs round every icon: the cell's fill points lie on it and it
-// keeps the background in one piece. '.' is background, '#' a colour-15 stroke; the other letters are
-// colours of areas that the strokes close off.
-constexpr int kIconWidth = 16;
-constexpr int kIconHeight = 15;
-using Icon = std::array<std::string_view, kIconHeight>;
-
+// What the icons' letters paint: '#' the strokes, the others the areas the strokes close off.
 struct ColourCode {
   char code = '.';
   int colour = 0;
@@ -50,212 +41,6 @@ int IconColour(char code) {
   }
   throw std::invalid_argument("unknown colour code in a panel icon");
 }
-
-constexpr Icon kOvalIcon{
-    "................",  //
-    "................",  //
-    "................",  //
-    "................",  //
-    ".....######.....",  //
-    "..###......###..",  //
-    ".#............#.",  //
-    ".#............#.",  //
-    ".#............#.",  //
-    "..###......###..",  //
-    ".....######.....",  //
-    "................",  //
-    "................",  //
-    "................",  //
-    "................",  //
-};
-
-constexpr Icon kBoxIcon{
-    "................",  //
-    "................",  //
-    "................",  //
-    ".##############.",  //
-    ".#............#.",  //
-    ".#............#.",  //
-    ".#............#.",  //
-    ".#............#.",  //
-    ".#............#.",  //
-    ".#............#.",  //
-    ".##############.",  //
-    "................",  //
-    "................",  //
-    "................",  //
-    "................",  //
-};
-
-// Eleven rows for fourteen columns: round on a screen whose pixels are taller than wide.
-constexpr Icon kCircleIcon{
-    "................",  //
-    "................",  //
-    ".....######.....",  //
-    "...##......##...",  //
-    "..#..........#..",  //
-    ".#............#.",  //
-    ".#............#.",  //
-    ".#............#.",  //
-    ".#............#.",  //
-    ".#............#.",  //
-    "..#..........#..",  //
-    "...##......##...",  //
-    ".....######.....",  //
-    "................",  //
-    "................",  //
-};
-
-constexpr Icon kLineIcon{
-    "................",  //
-    "............##..",  //
-    "............##..",  //
-    "...........#....",  //
-    "..........#.....",  //
-    ".........#......",  //
-    "........#.......",  //
-    ".......#........",  //
-    "......#.........",  //
-    ".....#..........",  //
-    "....#...........",  //
-    "..##............",  //
-    "..##............",  //
-    "................",  //
-    "................",  //
-};
-
-// A yellow pencil drawing a wavy line.
-constexpr Icon kDrawIcon{
-    "............##..",  //
-    "...........#yy#.",  //
-    "..........#yy#..",  //
-    ".........#yy#...",  //
-    "........#yy#....",  //
-    ".......#yy#.....",  //
-    "......#yy#......",  //
-    ".....#yy#.......",  //
-    "....##y#........",  //
-    "....###.........",  //
-    "....##..........",  //
-    "...#............",  //
-    "...#..##..##....",  //
-    "....##..##..##..",  //
-    "................",  //
-};
-
-// A red spray can and its spray.
-constexpr Icon kAirbrushIcon{
-    "................",  //
-    "....##....#..#..",  //
-    "....##..#...#...",  //
-    "...####...#...#.",  //
-    "..#rrrr#.#..#...",  //
-    "..#rrrr#...#....",  //
-    "..#rrrr#........",  //
-    "..#rrrr#........",  //
-    "..#rrrr#........",  //
-    "..#rrrr#........",  //
-    "..#rrrr#........",  //
-    "..#rrrr#........",  //
-    "..######........",  //
-    "................",  //
-    "................",  //
-};
-
-// A pink eraser in a blue sleeve.
-constexpr Icon kEraserIcon{
-    "................",  //
-    "................",  //
-    "................",  //
-    "................",  //
-    ".......########.",  //
-    "......#mmm#BBB#.",  //
-    ".....#mmm#BBB#..",  //
-    "....#mmm#BBB#...",  //
-    "...#mmm#BBB#....",  //
-    "..#mmm#BBB#.....",  //
-    ".#########......",  //
-    "................",  //
-    "................",  //
-    "................",  //
-    "................",  //
-};
-
-// A pot of paint.
-constexpr Icon kFillIcon{
-    "................",  //
-    "......####......",  //
-    ".....#....#.....",  //
-    ".....#....#.....",  //
-    "..############..",  //
-    "..#bbbbbbbbbb#..",  //
-    "..#bbbbbbbbbb#..",  //
-    "..#bbbbbbbbbb#..",  //
-    "...#bbbbbbbb#...",  //
-    "...#bbbbbbbb#...",  //
-    "...#bbbbbbbb#...",  //
-    "...#bbbbbbbb#...",  //
-    "...##########...",  //
-    "................",  //
-    "................",  //
-};
-
-// A triangle, its mirror image and the dashed axis between them.
-constexpr Icon kMirrorIcon{
-    ".......#........",  //
-    "................",  //
-    ".#.....#.....#..",  //
-    ".##.........##..",  //
-    ".#g#...#...#g#..",  //
-    ".#g#.......#g#..",  //
-    ".#gg#..#..#gg#..",  //
-    ".#gg#.....#gg#..",  //
-    ".#ggg#.#.#ggg#..",  //
-    ".#####...#####..",  //
-    ".......#........",  //
-    "................",  //
-    ".......#........",  //
-    "................",  //
-    ".......#........",  //
-};
-
-// Scissors with red handles.
-constexpr Icon kCutPasteIcon{
-    "................",  //
-    "................",  //
-    "..#.........#...",  //
-    "...#.......#....",  //
-    "....#.....#.....",  //
-    ".....#...#......",  //
-    "......#.#.......",  //
-    ".......#........",  //
-    "......#.#.......",  //
-    "....##...##.....",  //
-    "...#rr#.#rr#....",  //
-    "...#rr#.#rr#....",  //
-    "....##...##.....",  //
-    "................",  //
-    "................",  //
-};
-
-// A magnifying glass.
-constexpr Icon kZoomIcon{
-    "................",  //
-    "....#####.......",  //
-    "...#CCCCC#......",  //
-    "..#CCCCCCC#.....",  //
-    "..#CCCCCCC#.....",  //
-    "..#CCCCCCC#.....",  //
-    "..#CCCCCCC#.....",  //
-    "..#CCCCCCC#.....",  //
-    "...#CCCCC##.....",  //
-    "....#####.##....",  //
-    "..........###...",  //
-    "...........###..",  //
-    "............###.",  //
-    ".............##.",  //
-    "................",  //
-};
 
 // The letters of the labels, three pixels wide and five high.
 struct Glyph {
@@ -300,13 +85,23 @@ struct CellInterior {
   int Height() const { return bottom - top + 1; }
 };
 
-CellInterior Interior(int column, int row) {
-  const auto c = static_cast<std::size_t>(column);
-  const auto r = static_cast<std::size_t>(row);
-  return {kColumnLines[c] + 1, kRowLines[r] + 1, kColumnLines[c + 1] - 1, kRowLines[r + 1] - 1};
+// The pixels between the cell's border lines.
+CellInterior Interior(const PanelCell& cell) {
+  return {cell.Column().left + 1, cell.Row().top + 1, cell.Column().right - 1, cell.Row().bottom - 1};
 }
 
-void DrawIcon(Screen& screen, const CellInterior& cell, const Icon& icon) {
+constexpr bool IconsAreWhole() {
+  for (const PanelCell& cell : kPanelCells) {
+    if (!std::holds_alternative<PanelIcon>(cell.face)) continue;
+    for (const std::string_view line : std::get<PanelIcon>(cell.face)) {
+      if (line.size() != kIconWidth) return false;
+    }
+  }
+  return true;
+}
+static_assert(IconsAreWhole(), "every line of an icon is as wide as the icon");
+
+void DrawIcon(Screen& screen, const CellInterior& cell, const PanelIcon& icon) {
   for (int y = 0; y < kIconHeight; ++y) {
     const std::string_view line = icon[static_cast<std::size_t>(y)];
     for (int x = 0; x < kIconWidth; ++x) {
@@ -340,33 +135,25 @@ void DrawLabel(Screen& screen, const CellInterior& area, std::string_view text, 
            area.top + (area.Height() - kGlyphHeight) / 2, text, colour);
 }
 
+// The border lines: every column's left and row's top, and the last column's right and row's bottom.
 void DrawCellBorders(Screen& screen) {
-  const int right = kColumnLines.back();
-  const int bottom = kRowLines.back();
-  for (int x : kColumnLines) screen.DrawLine(x, 0, x, bottom, kBorderColour);
-  for (int y : kRowLines) screen.DrawLine(0, y, right, y, kBorderColour);
+  const int right = kPanelColumns.back().right;
+  const int bottom = kPanelRows.back().bottom;
+  for (const PanelColumn& column : kPanelColumns)
+    screen.DrawLine(column.left, 0, column.left, bottom, kBorderColour);
+  screen.DrawLine(right, 0, right, bottom, kBorderColour);
+  for (const PanelRow& row : kPanelRows) screen.DrawLine(0, row.top, right, row.top, kBorderColour);
+  screen.DrawLine(0, bottom, right, bottom, kBorderColour);
 }
 
-// Column 1: Exit, Oval, Box, Erase Screen, Load, Undo, Airbrush, Mirror.
-// Column 2: Draw, Circle, Line, Fill, Save, Eraser, Cut & Paste, Zoom.
 void DrawCells(Screen& screen) {
-  DrawLabel(screen, Interior(0, 0), "EXIT", kStrokeColour);
-  DrawIcon(screen, Interior(0, 1), kOvalIcon);
-  DrawIcon(screen, Interior(0, 2), kBoxIcon);
-  DrawLabel(screen, Interior(0, 3), "CLS", kStrokeColour);
-  DrawLabel(screen, Interior(0, 4), "LOAD", kStrokeColour);
-  DrawLabel(screen, Interior(0, 5), "UNDO", kStrokeColour);
-  DrawIcon(screen, Interior(0, 6), kAirbrushIcon);
-  DrawIcon(screen, Interior(0, 7), kMirrorIcon);
-
-  DrawIcon(screen, Interior(1, 0), kDrawIcon);
-  DrawIcon(screen, Interior(1, 1), kCircleIcon);
-  DrawIcon(screen, Interior(1, 2), kLineIcon);
-  DrawIcon(screen, Interior(1, 3), kFillIcon);
-  DrawLabel(screen, Interior(1, 4), "SAVE", kStrokeColour);
-  DrawIcon(screen, Interior(1, 5), kEraserIcon);
-  DrawIcon(screen, Interior(1, 6), kCutPasteIcon);
-  DrawIcon(screen, Interior(1, 7), kZoomIcon);
+  for (const PanelCell& cell : kPanelCells) {
+    if (std::holds_alternative<PanelIcon>(cell.face)) {
+      DrawIcon(screen, Interior(cell), std::get<PanelIcon>(cell.face));
+    } else {
+      DrawLabel(screen, Interior(cell), std::get<std::string_view>(cell.face), kStrokeColour);
+    }
+  }
 }
 
 // The confirm box: its green inside is exactly the area where a click confirms (0 < x < 19, 154 < y < 162),

@@ -288,7 +288,7 @@ void DosFiles::DeleteFile(std::string_view name) {
   const Place target = Locate(name);
   held_.Drop(target);
   if (::unlinkat(target.directory(), target.entry(), 0) != 0) ThrowFor(errno, target, Missing::FileNotFound);
-  if (const int failure = KeepDirectoryChanges(target.directory())) {
+  if (const int failure = KeepDirectoryChanges(target.directory(), target.entry_name())) {
     ThrowFor(failure, target, Missing::FileNotFound);
   }
 }
@@ -309,7 +309,7 @@ void DosFiles::RenameFile(std::string_view old_name, std::string_view new_name) 
   }
   if (::renameat(source.directory(), source.entry(), target.directory(), target.entry()) == 0) {
     SyncDirectory(target.directory());
-    if (const int failure = KeepDirectoryChanges(target.directory())) {
+    if (const int failure = KeepDirectoryChanges(target.directory(), target.entry_name())) {
       ThrowFor(failure, target, Missing::PathNotFound);
     }
     return;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "dosfs/file_parts.h"
+
 namespace tintor {
 
 namespace {
@@ -65,11 +67,14 @@ std::optional<std::vector<std::string>> SplitName(std::string_view name) {
 // The entry of the directory that the typed component names: the one spelt exactly so, else one that
 // differs only in case (the upper-case spelling first, then the first in order), else nothing.
 std::optional<std::string> FindIgnoringCase(int directory, const std::string& component) {
-  struct stat status {};
-  if (component == "." || component == ".." ||
-      ::fstatat(directory, component.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-    return component;
-  }
+  const auto there = [&] {
+    struct stat status {};
+    return ::fstatat(directory, component.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+  };
+  if (component == "." || component == ".." || there()) return component;
+  // A file put where the files live from outside (a folder on disk behind the browser's memory) is found
+  // as one put in the directory itself.
+  if (TakeOutsideChanges(directory) && there()) return component;
   std::vector<std::string> matches;
   for (std::string& entry : EntriesOf(directory)) {
     if (SameIgnoringCase(entry, component)) matches.push_back(std::move(entry));

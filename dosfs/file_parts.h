@@ -46,11 +46,19 @@ DataRun NextData(int fd, off_t from, off_t to);
 // after every save.
 bool ReportsFailuresAtTheWrite(int fd);
 
-// Where the files live beyond the file system the program sees (the browser's storage behind its file
-// system in memory), makes what changed in the directory lasting there, once a user's file has been written,
-// replaced, renamed or deleted in the open directory: 0 when kept (or where nothing is to be done), else the
-// errno (ENOSPC when the storage refused it, which the program reports as a full disk).
-int KeepDirectoryChanges(int directory);
+// Where the files live beyond the file system the program sees (the browser's storage, or a folder on disk,
+// behind its file system in memory), makes what changed in the directory lasting there, once a user's file
+// has been written, replaced, renamed or deleted in the open directory; `entry` is the name it has there
+// now (for a delete, the name it had). Only what changed is sent, never the whole directory: files others
+// keep in the same place stay as they are. 0 when that entry is kept (or where nothing is to be done), else
+// the errno (ENOSPC when the storage refused it, which the program reports as a full disk; EACCES when the
+// permission to write there was taken back).
+int KeepDirectoryChanges(int directory, const std::string& entry);
+
+// Where the files live beyond the file system the program sees and others may change them there (a folder
+// on disk), takes into the directory what changed there since it was last looked at: called when a name
+// is not found, before the directory is listed. Whether anything changed.
+bool TakeOutsideChanges(int directory);
 
 // Tells of every change to the names in an open directory that files held open are found by, as the
 // system makes it: an entry created, deleted, renamed over or away, given other permissions or owner, or

@@ -142,7 +142,7 @@ void Replacement::Commit(Durability durability) {
   PutInPlace();
   if (durability == Durability::Synced) {
     SyncDirectory(target_.directory());
-    if (const int failure = KeepDirectoryChanges(target_.directory())) Fail(failure);
+    if (const int failure = KeepDirectoryChanges(target_.directory(), target_.entry_name())) Fail(failure);
   }
 }
 
@@ -197,7 +197,7 @@ void Replacements::PutInPlace() {
     if (file.durability != Durability::Synced) continue;
     const Place& target = file.replacement->target();
     SyncDirectory(target.directory());
-    if (const int failure = KeepDirectoryChanges(target.directory())) {
+    if (const int failure = KeepDirectoryChanges(target.directory(), target.entry_name())) {
       throw ReplacementFailure{file.name, BasicError{ErrorNumberFor(failure, target, Missing::PathNotFound)}};
     }
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 namespace tintor {
 
 // The files the editor keeps in the current directory beside the user's pictures.
@@ -29,5 +31,13 @@ inline constexpr const char* kLastPaletteFile = "LASTPIC.PAL";
 
 // The MRG writer's statements before they get the name the user chooses.
 inline constexpr const char* kMergeFile = "MERGE.TMP";
+
+// The editor's own files among the user's: it rewrites them or reads them back while it runs, and what they
+// hold belongs to the picture or the undo in use.
+inline constexpr std::array kScratchFiles{kFullFile,     kNotFullFile, kNFullFile, kOopsFile,
+                                          kOopsFullFile, kZoomFile,    kMergeFile};
+
+// What the editor writes for the user to keep: the work of a run ended from outside.
+inline constexpr std::array kKeptWorkFiles{kLastPictureFile, kLastPaletteFile};
 
 }  // namespace tintor

@@ -5,7 +5,7 @@
 #include "editor/saved_work.h"
 #include "editor/scratch_files.h"
 #include "editor/view_toggle.h"
-#include "files/mrg_statements.h"
+#include "format/mrg_statements.h"
 
 namespace tintor {
 
@@ -19,7 +19,8 @@ void WriteMergeFile(Editor& editor, const SaveRectangle& rectangle) {
   editor.HidePointer();
   const IndexRectangle pixels{
       editor.screen().Pixels(), kScreenWidth, rectangle.x1, rectangle.y1, rectangle.x2, rectangle.y2};
-  PrintMrgStatements(files, pixels, black_runs);
+  ForEachMrgStatement(pixels, black_runs,
+                      [&](std::string_view statement) { files.PrintToFile(statement, LineEnd::End); });
   files.CloseFile();
 }
 

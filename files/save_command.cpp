@@ -71,6 +71,13 @@ Next SaveLoop(Editor& editor) {
 
 }  // namespace
 
+void AskSaveFormat(Editor& editor) {
+  ScreenServices& services = editor.services;
+  editor.SaveFormat = services.AskLine("(B)SV, (M)RG, (P)AL? ");
+  if (UpperCase(editor.SaveFormat) == "M") editor.RemoveBlack = services.AskLine("MRG Remove Black? ");
+  services.ClearPromptArea();
+}
+
 Next RunSave(Editor& editor) {
   editor.ShowPointer();
   editor.WaitForLeftUp();

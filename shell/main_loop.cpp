@@ -1,6 +1,7 @@
 #include "shell/main_loop.h"
 
 #include <array>
+#include <cstddef>
 
 #include "blocks/cut_and_paste.h"
 #include "blocks/mirror.h"
@@ -17,55 +18,72 @@ namespace tintor {
 
 namespace {
 
+using ToolRun = Next (*)(Editor&);
+using RightButtonQuestion = void (*)(Editor&);
+
+// When a right press asks the tool's question: at once, or once the right button is up.
+enum class Asked { AtThePress, OnceTheButtonIsUp };
+
+// When the tool starts: once the press that picked it is over (every tool), or at the press (Exit).
+enum class Starts { OnceTheButtonsAreUp, AtThePress };
+
+// What pressing a tool's cell does, by button.
+struct ToolStart {
+  Tool tool = Tool::Exit;
+  ToolRun run = nullptr;                   // what the left button starts, and the right unless said below
+  RightButtonQuestion question = nullptr;  // asked first on a right press
+  Asked asked = Asked::AtThePress;
+  ToolRun right_run = nullptr;  // what the right button starts in place of `run`
+  Starts starts = Starts::OnceTheButtonsAreUp;
+};
+
+Next EndTheProgram(Editor&) {
+  return Next::Exit;
+}
+
+// One row a tool, in the order of Tool (the panel's cells are data/panel_cells.h).
+constexpr std::array<ToolStart, kPanelCells.size()> kToolStarts{{
+    {.tool = Tool::Exit, .run = EndTheProgram, .starts = Starts::AtThePress},
+    {.tool = Tool::Oval, .run = RunOval},
+    {.tool = Tool::Box, .run = RunBox},
+    {.tool = Tool::EraseScreen, .run = RunEraseScreen},
+    {.tool = Tool::Load, .run = RunLoad},
+    {.tool = Tool::Undo, .run = RunUndo},
+    {.tool = Tool::Airbrush, .run = RunAirbrush},
+    {.tool = Tool::Mirror, .run = RunMirror, .question = AskMirrorMode},
+    {.tool = Tool::Draw, .run = RunDraw, .right_run = RunSizePicker},
+    {.tool = Tool::Circle, .run = RunCircle},
+    {.tool = Tool::Line, .run = RunLine},
+    {.tool = Tool::Fill, .run = RunFill},
+    {.tool = Tool::Save, .run = RunSave, .question = AskSaveFormat, .asked = Asked::OnceTheButtonIsUp},
+    {.tool = Tool::Eraser, .run = RunEraser},
+    {.tool = Tool::CutAndPaste,
+     .run = RunCutAndPaste,
+     .question = AskPasteMode,
+     .asked = Asked::OnceTheButtonIsUp},
+    {.tool = Tool::Zoom, .run = RunZoom},
+}};
+
+constexpr bool RowsFollowTheTools() {
+  for (std::size_t i = 0; i < kToolStarts.size(); ++i) {
+    if (kToolStarts[i].tool != static_cast<Tool>(i)) return false;
+  }
+  return true;
+}
+static_assert(RowsFollowTheTools(), "kToolStarts has a row for every tool, in the order of Tool");
+
 constexpr int kHighlightColour = 7;
 constexpr int kBorderColour = 15;
-constexpr int kColumnOneFillX = 1;
-constexpr int kColumnTwoFillX = 20;
-
-struct CellRow {
-  int top = 0;  // strict bounds: top < y < bottom
-  int bottom = 0;
-  int highlight_y = 0;
-  int clear_y = 0;
-};
-
-// The last three rows are 17 pixels high.
-constexpr std::array<CellRow, 8> kRows{{{0, 19, 1, 1},
-                                        {19, 38, 20, 20},
-                                        {38, 57, 39, 39},
-                                        {57, 76, 58, 58},
-                                        {76, 95, 77, 77},
-                                        {95, 113, 96, 96},
-                                        {113, 131, 114, 115},
-                                        {131, 149, 132, 134}}};
-
-constexpr std::array<Tool, 8> kColumnOne{Tool::Exit, Tool::Oval, Tool::Box,      Tool::EraseScreen,
-                                         Tool::Load, Tool::Undo, Tool::Airbrush, Tool::Mirror};
-constexpr std::array<Tool, 8> kColumnTwo{Tool::Draw, Tool::Circle, Tool::Line,        Tool::Fill,
-                                         Tool::Save, Tool::Eraser, Tool::CutAndPaste, Tool::Zoom};
-
-struct CellPlace {
-  int fill_x = 0;
-  std::size_t row = 0;
-};
-
-CellPlace PlaceOf(Tool tool) {
-  for (std::size_t row = 0; row < kRows.size(); ++row) {
-    if (kColumnOne[row] == tool) return {kColumnOneFillX, row};
-    if (kColumnTwo[row] == tool) return {kColumnTwoFillX, row};
-  }
-  return {};
-}
 
 void ClearToolCells(Screen& screen) {
-  for (int fill_x : {kColumnOneFillX, kColumnTwoFillX}) {
-    for (const CellRow& row : kRows) screen.FloodFill(fill_x, row.clear_y, 0, kBorderColour);
+  for (const PanelColumn& column : kPanelColumns) {
+    for (const PanelRow& row : kPanelRows) screen.FloodFill(column.fill_x, row.clear_y, 0, kBorderColour);
   }
 }
 
-void Highlight(Screen& screen, Tool tool) {
-  const CellPlace place = PlaceOf(tool);
-  screen.FloodFill(place.fill_x, kRows[place.row].highlight_y, kHighlightColour, kBorderColour);
+void HighlightCell(Screen& screen, const PanelCell& cell) {
+  if (cell.highlight == CellHighlight::None) return;
+  screen.FloodFill(cell.Column().fill_x, cell.Row().highlight_y, kHighlightColour, kBorderColour);
 }
 
 void WaitForRightUp(Editor& editor) {
@@ -73,85 +91,25 @@ void WaitForRightUp(Editor& editor) {
   }
 }
 
-// The right button's questions: Mirror asks at once, Save and Cut & Paste once the right button is up.
-void AskRightButtonQuestions(Editor& editor, Tool tool) {
-  ScreenServices& services = editor.services;
-  if (tool == Tool::Mirror) {
-    editor.MirrorMode = services.AskLine("(V)ertical or (H)orizontal? ");
-    services.ClearPromptArea();
-  } else if (tool == Tool::Save) {
-    WaitForRightUp(editor);
-    editor.SaveFormat = services.AskLine("(B)SV, (M)RG, (P)AL? ");
-    if (UpperCase(editor.SaveFormat) == "M") editor.RemoveBlack = services.AskLine("MRG Remove Black? ");
-    services.ClearPromptArea();
-  } else if (tool == Tool::CutAndPaste) {
-    WaitForRightUp(editor);
-    editor.PasteMode = services.AskLine("(P)SET, (X)OR, (A)ND, P(R)ESET, (O)R? ");
-    services.ClearPromptArea();
-  }
-}
-
-Next RunTool(Editor& editor, Tool tool, int buttons) {
-  switch (tool) {
-    case Tool::Oval:
-      return RunOval(editor);
-    case Tool::Box:
-      return RunBox(editor);
-    case Tool::EraseScreen:
-      return RunEraseScreen(editor);
-    case Tool::Load:
-      return RunLoad(editor);
-    case Tool::Undo:
-      return RunUndo(editor);
-    case Tool::Airbrush:
-      return RunAirbrush(editor);
-    case Tool::Draw:
-      return buttons == 2 ? RunSizePicker(editor) : RunDraw(editor);
-    case Tool::Circle:
-      return RunCircle(editor);
-    case Tool::Line:
-      return RunLine(editor);
-    case Tool::Fill:
-      return RunFill(editor);
-    case Tool::Save:
-      return RunSave(editor);
-    case Tool::Eraser:
-      return RunEraser(editor);
-    case Tool::Mirror:
-      return RunMirror(editor);
-    case Tool::CutAndPaste:
-      return RunCutAndPaste(editor);
-    case Tool::Zoom:
-      return RunZoom(editor);
-    case Tool::Exit:
-      break;
-  }
-  return Next::MainLoop;
+// The prompts are asked with the pointer hidden, as the main loop left it at the press.
+void AskRightButtonQuestion(Editor& editor, const ToolStart& start) {
+  if (start.question == nullptr) return;
+  if (start.asked == Asked::OnceTheButtonIsUp) WaitForRightUp(editor);
+  start.question(editor);
 }
 
 Next StartTool(Editor& editor, Tool tool, int buttons) {
-  if (tool == Tool::Exit) return Next::Exit;
-  if (buttons == 2) AskRightButtonQuestions(editor, tool);
+  const ToolStart& start = kToolStarts[static_cast<std::size_t>(tool)];
+  if (start.starts == Starts::AtThePress) return start.run(editor);
+  const bool right = buttons == 2;
+  if (right) AskRightButtonQuestion(editor, start);
   // The press that picked the tool is not the tool's own: held on the panel, it would end the tool at its
   // first pass, and whether the tool then ran would depend on which poll saw the button come up.
   editor.WaitForButtonsUp();
-  return RunTool(editor, tool, buttons);
-}
-
-std::optional<Tool> RowOf(const std::array<Tool, 8>& column, int py) {
-  for (std::size_t row = 0; row < kRows.size(); ++row) {
-    if (py > kRows[row].top && py < kRows[row].bottom) return column[row];
-  }
-  return std::nullopt;
+  return (right && start.right_run != nullptr ? start.right_run : start.run)(editor);
 }
 
 }  // namespace
-
-std::optional<Tool> CellAt(double px, int py) {
-  if (px > 0 && px < 19) return RowOf(kColumnOne, py);
-  if (px > 19 && px < 38) return RowOf(kColumnTwo, py);
-  return std::nullopt;
-}
 
 Next MainLoopEntry(Editor& editor) {
   editor.HidePointer();
@@ -166,7 +124,7 @@ Next MainLoopEntry(Editor& editor) {
     const double px = editor.Px();
     const int py = editor.Py();
     if (std::optional<Tool> tool = CellAt(px, py)) {
-      if (*tool != Tool::Exit) Highlight(editor.screen(), *tool);
+      HighlightCell(editor.screen(), CellOf(*tool));
       return StartTool(editor, *tool, buttons);
     }
     if (OnSelectorStrip(px, py)) ColourPick(editor, PickCaller::MainLoop);

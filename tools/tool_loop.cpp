@@ -3,6 +3,7 @@
 #include <array>
 
 #include "colour/colour_selector.h"
+#include "data/panel_cells.h"
 #include "editor/view_toggle.h"
 
 namespace tintor {
@@ -17,7 +18,7 @@ PanelResult PanelCheck(Editor& editor) {
   const double px = editor.Px();
   const int py = editor.Py();
   const int buttons = editor.Buttons();
-  if (px < 39 && (buttons == 1 || buttons == 2)) {
+  if (OverToolPanel(px) && (buttons == 1 || buttons == 2)) {
     editor.ClearClip();
     return PanelResult::Leave;
   }

@@ -4,11 +4,20 @@
 
 #include <emscripten.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
+#include "format/basic_export.h"
+#include "format/bsv_format.h"
+#include "editor/scratch_files.h"
 #include "format/colour_list.h"
+#include "format/image_block.h"
+#include "format/pal_format.h"
 #include "format/palette_levels.h"
 #include "vga/screen.h"
 #include "vga/text_area.h"
@@ -25,6 +34,8 @@ WebBackend* running_backend = nullptr;
 std::string text_result;
 UploadedPicture converted;
 std::string conversion_problem;
+tintor::BasicExport exported;
+std::string export_problem;
 
 ColourList PaletteInForce(const Screen& screen) {
   ColourList colours;
@@ -32,6 +43,16 @@ ColourList PaletteInForce(const Screen& screen) {
     colours.push_back({Scale6To8(entry.red), Scale6To8(entry.green), Scale6To8(entry.blue)});
   }
   return colours;
+}
+
+template <std::size_t kCount>
+std::string OneALine(const std::array<const char*, kCount>& names) {
+  std::string lines;
+  for (const std::string_view name : names) {
+    lines += name;
+    lines += '\n';
+  }
+  return lines;
 }
 
 }  // namespace
@@ -50,6 +71,8 @@ PageSession::~PageSession() {
 
 using tintor::conversion_problem;
 using tintor::converted;
+using tintor::export_problem;
+using tintor::exported;
 using tintor::running_backend;
 using tintor::running_program;
 using tintor::text_result;
@@ -74,6 +97,18 @@ EMSCRIPTEN_KEEPALIVE const char* tintor_screen_text() {
     text_result += line + '\n';
   }
   return text_result.c_str();
+}
+
+// The editor's own files in its folder, which it rewrites or reads back while it runs, one a line.
+EMSCRIPTEN_KEEPALIVE const char* tintor_scratch_files() {
+  static const std::string names = tintor::OneALine(tintor::kScratchFiles);
+  return names.c_str();
+}
+
+// The files the editor writes for the user to keep (the work of a run ended from outside), one a line.
+EMSCRIPTEN_KEEPALIVE const char* tintor_kept_work_files() {
+  static const std::string names = tintor::OneALine(tintor::kKeptWorkFiles);
+  return names.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void tintor_take_screenshot() {
@@ -121,6 +156,75 @@ EMSCRIPTEN_KEEPALIVE int tintor_converted_pal_size() {
 }
 EMSCRIPTEN_KEEPALIVE const char* tintor_converted_problem() {
   return conversion_problem.c_str();
+}
+
+// "Export for BASIC": a BSV file's block (and a PAL file's colours for its DATA, when one is given) as the
+// converter makes it for a BASIC program, the request's parts as the converter's options name them; an
+// empty text is an option not given. Gives the number of files made (tintor_basic_file_*), or -1 with the
+// reason in tintor_basic_problem.
+EMSCRIPTEN_KEEPALIVE int tintor_basic_export(const std::uint8_t* bsv, int bsv_size, const std::uint8_t* pal,
+                                             int pal_size, const char* output, const char* about,
+                                             const char* mask_file, int masks, int transparent,
+                                             int tile_width, int tile_height, int skip_empty,
+                                             const char* label, const char* loader,
+                                             const char* palette_file) {
+  exported = {};
+  export_problem.clear();
+  if (bsv_size < 0 || pal_size < 0 || transparent < 0 || transparent > 255) return -1;
+  const auto given = [](const char* text) {
+    return text[0] == '\0' ? std::nullopt : std::optional<std::string>(text);
+  };
+  tintor::BasicRequest request;
+  request.output = output;
+  request.about = about;
+  request.cut.masks = masks != 0 ? tintor::Masks::Each : tintor::Masks::None;
+  request.cut.transparent = static_cast<std::uint8_t>(transparent);
+  if (tile_width > 0 || tile_height > 0) request.cut.tiles = tintor::TileSize{tile_width, tile_height};
+  request.cut.empty = skip_empty != 0 ? tintor::EmptyTiles::Skip : tintor::EmptyTiles::Keep;
+  request.mask_file = given(mask_file);
+  request.label = given(label);
+  request.loader = given(loader);
+  request.palette_file = given(palette_file);
+  try {
+    if (request.cut.tiles && (tile_width < 1 || tile_width > tintor::kMaxBlockWidth || tile_height < 1 ||
+                              tile_height > tintor::kMaxBlockHeight)) {
+      throw tintor::FormatError{"tiles are 1 to 320 pixels wide and 1 to 200 high, as 16x16"};
+    }
+    if (std::optional<std::string> problem = tintor::BasicRequestProblem(request, false)) {
+      throw tintor::FormatError{*problem};
+    }
+    const tintor::ImageBlock block =
+        tintor::DecodeBsvBlock(std::span<const std::uint8_t>(bsv, static_cast<std::size_t>(bsv_size)));
+    tintor::Picture picture{block.width, block.height, {}, {block.pixels.begin(), block.pixels.end()}, {}};
+    if (pal_size > 0) {
+      request.palette = tintor::ColoursOfTable(
+          tintor::DecodePalFile(std::span<const std::uint8_t>(pal, static_cast<std::size_t>(pal_size))));
+    }
+    exported = tintor::ExportPictureForBasic(picture, request);
+  } catch (const tintor::FormatError& problem) {
+    export_problem = problem.reason;
+    return -1;
+  }
+  return static_cast<int>(exported.files.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tintor_basic_problem() {
+  return export_problem.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* tintor_basic_file_name(int file) {
+  return exported.files.at(static_cast<std::size_t>(file)).name.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* tintor_basic_file_bytes(int file) {
+  return exported.files.at(static_cast<std::size_t>(file)).bytes.data();
+}
+EMSCRIPTEN_KEEPALIVE int tintor_basic_file_size(int file) {
+  return static_cast<int>(exported.files.at(static_cast<std::size_t>(file)).bytes.size());
+}
+// What the user is to know of the export (pixels left out of the tiles), one a line.
+EMSCRIPTEN_KEEPALIVE const char* tintor_basic_notes() {
+  text_result.clear();
+  for (const std::string& note : exported.notes) text_result += note + '\n';
+  return text_result.c_str();
 }
 
 }  // extern "C"

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "convert/palette_mapping.h"
 #include "format/bsv_format.h"
 #include "format/image_block.h"
 #include "format/pal_format.h"
+#include "format/palette_mapping.h"
 #include "format/picture.h"
 
 namespace tintor {

@@ -1,6 +1,7 @@
-// TINTOR as a web page: the same program on the web backend, in a working directory the page keeps in the
-// browser's storage (IndexedDB). The page's script mounts the directory and loads it before this starts,
-// and shows, once the program has ended, that it has and how to start it again.
+// TINTOR as a web page: the same program on the web backend, in a working directory in memory that the
+// page's script keeps in step with where the files live (the browser's storage, or a folder on disk). The
+// script loads the directory before this starts, and shows, once the program has ended, that it has and
+// how to start it again.
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -14,6 +15,7 @@
 #include "display/web/web_backend.h"
 #include "editor/program.h"
 #include "shell/dispatcher.h"
+#include "web/end_request.h"
 #include "web/page_exports.h"
 #include "web/storage.h"
 
@@ -40,7 +42,7 @@ void RunPage() {
   OpenStorage(kWorkingDirectory, kDataDirectory);
   std::unique_ptr<WebBackend> backend = WebBackend::Open(kCanvas, kWorkingDirectory);
   WebBackend& web = *backend;
-  Program program(std::move(backend), kWorkingDirectory);
+  Program program(std::make_unique<EndOnRequest>(std::move(backend)), kWorkingDirectory);
   const PageSession session(program, web);
   RunTintor(program.editor());
 }

@@ -4,8 +4,12 @@
 
 namespace tintor {
 
-int KeepDirectoryChanges(int /*directory*/) {
+int KeepDirectoryChanges(int /*directory*/, const std::string& /*entry*/) {
   return 0;
+}
+
+bool TakeOutsideChanges(int /*directory*/) {
+  return false;
 }
 
 }  // namespace tintor

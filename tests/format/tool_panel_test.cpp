@@ -1,5 +1,5 @@
 // TOOLS.ICO as start-up pastes it, checked against what the main loop does with it: a flood fill from each
-// cell's clear point (paint 0, border 15) and from its highlight point (paint 7, border 15).
+// panel cell's clear point (paint 0, border 15) and from its highlight point (paint 7, border 15).
 #include "data/tool_panel.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data/panel_cells.h"
 #include "format/bsv_format.h"
 #include "format/image_block.h"
 #include "vga/screen.h"
@@ -24,38 +25,12 @@ namespace {
 constexpr int kBorder = 15;
 constexpr int kHighlight = 7;
 
-struct Cell {
-  const char* tool;
-  int x_low, x_high;  // strict bounds of the cell's hit test
-  int y_low, y_high;
-  int fill_x;
-  std::optional<int> highlight_y;  // Exit is never highlighted
-  int clear_y;
-};
+bool InInterior(const PanelCell& cell, int x, int y) {
+  return x > cell.Column().left && x < cell.Column().right && y > cell.Row().top && y < cell.Row().bottom;
+}
 
-constexpr int kColumn1Low = 0, kColumn1High = 19, kColumn2Low = 19, kColumn2High = 38;
-
-const std::vector<Cell> kCells = {
-    {"Exit", kColumn1Low, kColumn1High, 0, 19, 1, std::nullopt, 1},
-    {"Oval", kColumn1Low, kColumn1High, 19, 38, 1, 20, 20},
-    {"Box", kColumn1Low, kColumn1High, 38, 57, 1, 39, 39},
-    {"Erase Screen", kColumn1Low, kColumn1High, 57, 76, 1, 58, 58},
-    {"Load", kColumn1Low, kColumn1High, 76, 95, 1, 77, 77},
-    {"Undo", kColumn1Low, kColumn1High, 95, 113, 1, 96, 96},
-    {"Airbrush", kColumn1Low, kColumn1High, 113, 131, 1, 114, 115},
-    {"Mirror", kColumn1Low, kColumn1High, 131, 149, 1, 132, 134},
-    {"Draw", kColumn2Low, kColumn2High, 0, 19, 20, 1, 1},
-    {"Circle", kColumn2Low, kColumn2High, 19, 38, 20, 20, 20},
-    {"Line", kColumn2Low, kColumn2High, 38, 57, 20, 39, 39},
-    {"Fill", kColumn2Low, kColumn2High, 57, 76, 20, 58, 58},
-    {"Save", kColumn2Low, kColumn2High, 76, 95, 20, 77, 77},
-    {"Eraser", kColumn2Low, kColumn2High, 95, 113, 20, 96, 96},
-    {"Cut & Paste", kColumn2Low, kColumn2High, 113, 131, 20, 114, 115},
-    {"Zoom", kColumn2Low, kColumn2High, 131, 149, 20, 132, 134},
-};
-
-bool InInterior(const Cell& cell, int x, int y) {
-  return x > cell.x_low && x < cell.x_high && y > cell.y_low && y < cell.y_high;
+std::string Place(const PanelCell& cell) {
+  return "column " + std::to_string(cell.column + 1) + ", row " + std::to_string(cell.row + 1);
 }
 
 using Pixels = std::vector<std::uint8_t>;
@@ -100,24 +75,28 @@ TEST_F(PastedPanel, FileIsOneBlockThatStaysLeftOfTheColourSelectorAndCanvas) {
 
 TEST_F(PastedPanel, ClearingACellChangesNothingOnAFreshPanel) {
   // Anything in a cell's background that is neither colour 15 nor closed off by it would be painted over.
-  for (const Cell& cell : kCells) {
-    SCOPED_TRACE(cell.tool);
-    EXPECT_EQ(screen_->Pixel(cell.fill_x, cell.clear_y), 0);
-    screen_->FloodFill(cell.fill_x, cell.clear_y, 0, kBorder);
+  for (const PanelCell& cell : kPanelCells) {
+    SCOPED_TRACE(Place(cell));
+    const int fill_x = cell.Column().fill_x;
+    EXPECT_EQ(screen_->Pixel(fill_x, cell.Row().clear_y), 0);
+    screen_->FloodFill(fill_x, cell.Row().clear_y, 0, kBorder);
     EXPECT_TRUE(Snapshot(*screen_) == fresh_);
   }
 }
 
 TEST_F(PastedPanel, HighlightColoursTheWholeCellBackgroundAndNothingElse) {
-  for (const Cell& cell : kCells) {
-    if (!cell.highlight_y) continue;
-    SCOPED_TRACE(cell.tool);
-    screen_->FloodFill(cell.fill_x, cell.clear_y, 0, kBorder);
-    screen_->FloodFill(cell.fill_x, *cell.highlight_y, kHighlight, kBorder);
+  for (const PanelCell& cell : kPanelCells) {
+    if (cell.highlight == CellHighlight::None) continue;
+    SCOPED_TRACE(Place(cell));
+    const int fill_x = cell.Column().fill_x;
+    const int clear_y = cell.Row().clear_y;
+    const int highlight_y = cell.Row().highlight_y;
+    screen_->FloodFill(fill_x, clear_y, 0, kBorder);
+    screen_->FloodFill(fill_x, highlight_y, kHighlight, kBorder);
     const Pixels lit = Snapshot(*screen_);
 
-    EXPECT_EQ(At(lit, cell.fill_x, *cell.highlight_y), kHighlight);
-    EXPECT_EQ(At(lit, cell.fill_x, cell.clear_y), kHighlight);  // both points lie in one region
+    EXPECT_EQ(At(lit, fill_x, highlight_y), kHighlight);
+    EXPECT_EQ(At(lit, fill_x, clear_y), kHighlight);  // both points lie in one region
     int lit_count = 0;
     int interior_count = 0;
     for (int y = 0; y < kScreenHeight; ++y) {
@@ -133,19 +112,19 @@ TEST_F(PastedPanel, HighlightColoursTheWholeCellBackgroundAndNothingElse) {
     EXPECT_GT(lit_count, interior_count / 2);
 
     // The main loop's next clear takes the highlight away again, exactly.
-    screen_->FloodFill(cell.fill_x, cell.clear_y, 0, kBorder);
+    screen_->FloodFill(fill_x, clear_y, 0, kBorder);
     ASSERT_TRUE(Snapshot(*screen_) == fresh_);
   }
 }
 
 TEST_F(PastedPanel, EveryCellHasAnIconOfItsOwn) {
   std::vector<std::vector<std::uint8_t>> pictures;
-  for (const Cell& cell : kCells) {
-    SCOPED_TRACE(cell.tool);
+  for (const PanelCell& cell : kPanelCells) {
+    SCOPED_TRACE(Place(cell));
     std::vector<std::uint8_t> picture;
     int strokes = 0;
-    for (int y = cell.y_low + 1; y < cell.y_low + 18 && y < cell.y_high; ++y) {
-      for (int x = cell.x_low + 1; x < cell.x_high; ++x) {
+    for (int y = cell.Row().top + 1; y < cell.Row().top + 18 && y < cell.Row().bottom; ++y) {
+      for (int x = cell.Column().left + 1; x < cell.Column().right; ++x) {
         picture.push_back(At(fresh_, x, y));
         if (At(fresh_, x, y) == kBorder) ++strokes;
       }

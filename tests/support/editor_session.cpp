@@ -26,18 +26,6 @@ std::filesystem::path MakeTempDirectory() {
   throw std::runtime_error("no temporary directory");
 }
 
-struct CellBounds {
-  int x1, x2, y1, y2;
-};
-
-CellBounds BoundsOf(Tool tool) {
-  static constexpr int kRowTops[] = {0, 19, 38, 57, 76, 95, 113, 131, 149};
-  const int index = static_cast<int>(tool);
-  const int column = index / 8;
-  const int row = index % 8;
-  return {column == 0 ? 0 : 19, column == 0 ? 19 : 38, kRowTops[row], kRowTops[row + 1]};
-}
-
 }  // namespace
 
 EditorSession::EditorSession(Welcome welcome) : dir_(MakeTempDirectory()) {
@@ -55,8 +43,8 @@ EditorSession::~EditorSession() {
 }
 
 std::pair<int, int> EditorSession::CellCentre(Tool tool) {
-  const CellBounds b = BoundsOf(tool);
-  return {(b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2};
+  const PanelCell& cell = CellOf(tool);
+  return {(cell.Column().left + cell.Column().right) / 2, (cell.Row().top + cell.Row().bottom) / 2};
 }
 
 EditorSession& EditorSession::ClickCell(Tool tool, int buttons, int press_ticks) {

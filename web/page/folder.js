@@ -1,7 +1,8 @@
-// The folder: the editor's working folder, which the program keeps in the browser's storage, and the panel
+// The folder: the editor's working folder (in memory, kept where kept_folder.js keeps it), and the panel
 // that lists it, downloads its files (one, or all of them as a ZIP) and deletes them.
-import { $ } from './state.js';
+import { $, editor } from './state.js';
 import { notice } from './notices.js';
+import { canExportForBasic, openBasicExport } from './basic_export.js';
 
 export const FOLDER = '/tintor';
 const fileRows = document.querySelector('#file-list tbody');
@@ -43,9 +44,13 @@ export function readFile(name) {
   return Module.FS.readFile(`${FOLDER}/${file.name}`);
 }
 
-// Written back to the browser's storage: true when it is kept there.
-export function keepFiles() {
-  return Module.tintorKeepFiles ? Module.tintorKeepFiles() : Promise.resolve(false);
+// Written back where the folder lives (the browser's storage, or a folder on disk): true when the files
+// of those names (or, with none named, everything changed) are kept there.
+export async function keepFiles(names = []) {
+  if (!Module.tintorKeepFiles) return false;
+  if (names.length === 0) return (await Module.tintorKeepFiles()) === 'kept';
+  const outcomes = await Promise.all(names.map((name) => Module.tintorKeepFiles(`${FOLDER}/${name}`)));
+  return outcomes.every((outcome) => outcome === 'kept');
 }
 
 export function saveDownload(name, bytes, type = 'application/octet-stream') {
@@ -92,29 +97,48 @@ export function showFiles() {
     remove.title = `Delete ${file.name}`;
     remove.addEventListener('click', () => deleteFile(file.name));
     actions.append(remove);
+    if (canExportForBasic(file.name)) {
+      const basic = document.createElement('button');
+      basic.type = 'button';
+      basic.textContent = 'Export for BASIC';
+      basic.title = `${file.name} as DATA statements, masks, tiles and a loader`;
+      basic.addEventListener('click', () => openBasicExport(file.name));
+      actions.append(' ', basic);
+    }
     row.append(name, size, date, actions);
     return row;
   });
   fileRows.replaceChildren(...rows);
 }
 
-// The editor's own files, which it rewrites or reads back while it runs.
-const SCRATCH = new Set(['FULL.BSV', 'NOTFULL.BSV', 'NFULL.BSV', 'OOPS.BSV', 'OOPSF.BSV', 'ZOOM.BSV', 'MERGE.TMP']);
+// The editor's own files, which it rewrites or reads back while it runs: the program's list, asked for once.
+let scratchFiles = null;
+function isScratchFile(name) {
+  scratchFiles ||= new Set(Module.UTF8ToString(Module._tintor_scratch_files()).split('\n').filter(Boolean));
+  return scratchFiles.has(name.toUpperCase());
+}
+
 export function scratchWarning(names) {
-  const own = names.filter((name) => SCRATCH.has(name.toUpperCase()));
+  const own = names.filter(isScratchFile);
   return own.length === 0 ? '' : ` (${own.join(' and ')}: the editor's own, which it reads back while it runs; ` +
     'the picture or the undo kept there is lost)';
 }
 
 export async function deleteFile(name) {
-  if (!window.confirm(`Delete ${name}?${scratchWarning([name])} It is gone from this browser for good.`)) return;
+  if (!editor.running) {
+    notice(`${name} is not deleted: TINTOR is not running here, so this page does not hold the folder.`, 'problem');
+    return;
+  }
+  // "from this browser", or from the folder on disk.
+  const where = (Module.tintorStorage.where || 'in this browser').replace(/^in /, 'from ');
+  if (!window.confirm(`Delete ${name}?${scratchWarning([name])} It is gone ${where} for good.`)) return;
   try {
     Module.FS.unlink(`${FOLDER}/${name}`);
   } catch (problem) {
     notice(`${name} could not be deleted (${problem.message || problem}).`, 'problem');
     return;
   }
-  await keepFiles();
+  await keepFiles([name]);
 }
 
 export async function downloadAll() {

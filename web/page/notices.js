@@ -23,21 +23,3 @@ export function notice(text, kind = 'info', key = null) {
   // The newest few are enough; older ones go.
   while (notices.children.length > MOST_NOTICES) notices.firstElementChild.remove();
 }
-
-export function storageChanged(state) {
-  if (state.kept && !state.problem) {
-    notice(null, 'problem', 'storage');
-    return;
-  }
-  const why = state.problem || 'the browser refuses it';
-  notice(
-    state.kept
-      ? `This browser did not keep the last change to the folder (${why}). The editor reports such a save ` +
-          'as error 61, a full disk. Download what you need from the files panel.'
-      : `This browser does not keep files for this page (${why}). Files stay in the folder only until the ` +
-          'page is closed or reloaded, and the editor reports every save as error 61, a full disk: ' +
-          'download what you want to keep from the files panel.',
-    'problem',
-    'storage',
-  );
-}

@@ -6,9 +6,17 @@
 // editor is shown or when first wanted: the welcome screen does not wait for them.
 import { $, editor } from './state.js';
 import { stage } from './layout.js';
-import { notice, storageChanged } from './notices.js';
-import { downloadAll, folderFiles, keepFiles, readFile, showFiles } from './folder.js';
+import { notice } from './notices.js';
+import { downloadAll, folderFiles, readFile, showFiles } from './folder.js';
 import { takeIn } from './uploads.js';
+import { folderHooks, loadFolderBeforeStart } from './kept_folder.js';
+import { chooseFolder, folderEnded, storageChanged } from './folder_place.js';
+import { workOffline } from './offline.js';
+
+// The folder: held against a second editor, its place chosen and its files read while the program's code
+// comes; the program starts once they are in its directory.
+const choosing = chooseFolder();
+workOffline();
 
 // ---- The buttons. A button gives the focus back, so that keys go on reaching the editor.
 function button(id, action) {
@@ -66,6 +74,8 @@ const screenshotPalette = (palette) => {
 };
 
 window.Module = {
+  ...folderHooks,
+  preInit: [() => loadFolderBeforeStart(choosing)],
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
   onRuntimeInitialized() {
@@ -84,7 +94,7 @@ window.Module = {
   onTintorEnded(failure) {
     editor.running = false;
     editor.ended = true;
-    keepFiles().finally(() => {
+    folderEnded().finally(() => {
       if (failure) notice(`TINTOR stopped: ${failure}`, 'problem');
       $('ended').hidden = false;
       $('restart').focus();

@@ -47,7 +47,7 @@ function kindOf(bytes) {
 }
 
 // The browser decodes the picture (a GIF's first frame) to its exact RGBA bytes: no colour management.
-async function decodePicture(bytes) {
+export async function decodePicture(bytes) {
   const bitmap = await createImageBitmap(new Blob([bytes]), {
     premultiplyAlpha: 'none',
     colorSpaceConversion: 'none',
@@ -62,7 +62,7 @@ async function decodePicture(bytes) {
 }
 
 // The picture as a BSV file and its PAL, through the program's own colour code.
-function convertPicture(picture) {
+export function convertPicture(picture) {
   const size = picture.pixels.length;
   const memory = Module._malloc(size);
   try {
@@ -117,11 +117,14 @@ async function filesFor(givenName, bytes) {
   return { files: [[bsv, converted.bsv], [pal, converted.pal]], said };
 }
 
+// The names written, as the folder has them.
 function writeFiles(files) {
-  for (const [name, bytes] of files) {
+  return files.map(([name, bytes]) => {
     const existing = findFile(name);
-    Module.FS.writeFile(`${FOLDER}/${existing ? existing.name : name}`, bytes);
-  }
+    const written = existing ? existing.name : name;
+    Module.FS.writeFile(`${FOLDER}/${written}`, bytes);
+    return written;
+  });
 }
 
 // Puts the file in the folder as an upload does; `ask` asks before replacing a file. Gives the names
@@ -135,9 +138,8 @@ export async function takeIn(givenName, bytes, ask) {
         `${scratchWarning(taken)}. Replace?`)) {
     return [];
   }
-  writeFiles(files);
-  const kept = await keepFiles();
-  notice(kept ? said : `${said} The browser did not keep it: download it before you leave the page.`,
+  const kept = await keepFiles(writeFiles(files));
+  notice(kept ? said : `${said} It was not kept where the folder lives: download it before you leave the page.`,
     kept ? 'info' : 'problem');
   return files.map(([name]) => name);
 }

@@ -335,6 +335,33 @@ describe('the page', () => {
     await context.close();
   });
 
+  it('warns before deleting one of the editor\'s own files, not the user\'s, and deletes each', async () => {
+    const { page, context } = await freshPage();
+    const asked = [];
+    page.on('dialog', (dialog) => asked.push(dialog.message()));
+    await startEditor(page);
+    await click(page, ...CELL.box);  // its undo snapshot writes OOPS.BSV
+    await waitFor(page, () => window.tintor.files().some((f) => f.name === 'OOPS.BSV'), 'the undo snapshot');
+    const block = [...await readFile(page, 'OOPS.BSV')];
+    await page.evaluate(async (bytes) => {
+      await window.tintor.write('MINE.BSV', bytes);
+      await window.tintor.write('LASTPIC.BSV', bytes);  // the work a run ended from outside kept: the user's
+    }, block);
+    for (const name of ['OOPS.BSV', 'MINE.BSV', 'LASTPIC.BSV']) {
+      const button = `button[title="Delete ${name}"]`;
+      await waitFor(page, (b) => document.querySelector(b), `${name} in the list`, 10000, button);
+      await page.click(button);
+      await waitFor(page, (n) => !window.tintor.files().some((f) => f.name === n), `${name} deleted`, 10000, name);
+    }
+    assert.deepEqual(asked, [
+      'Delete OOPS.BSV? (OOPS.BSV: the editor\'s own, which it reads back while it runs; the picture or the undo ' +
+        'kept there is lost) It is gone from this browser for good.',
+      'Delete MINE.BSV? It is gone from this browser for good.',
+      'Delete LASTPIC.BSV? It is gone from this browser for good.',
+    ]);
+    await context.close();
+  });
+
   it('says plainly when the browser keeps no files, and the editor reports a save as a full disk', async () => {
     const { page, context } = await freshPage();
     await page.evaluateOnNewDocument(() => {
@@ -363,7 +390,7 @@ describe('the page', () => {
     await drag(page, 51, 1, 318, 134);
     await type(page, 'whole\r');
     await waitFor(page, () => window.tintor.screenText().includes('Error Number 61'), 'error 61');
-    assert.match(await page.$eval('#notices p.problem', (line) => line.textContent), /QuotaExceededError/);
+    assert.match(await page.$eval('#notices p.problem', (line) => line.textContent), /WHOLE\.BSV.*no more room/);
     // The editor goes on after the message: a key, and the main loop takes the next tool.
     await type(page, ' ');
     await click(page, ...CELL.line);

@@ -5,6 +5,7 @@ import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 const TYPES = {
@@ -13,6 +14,8 @@ const TYPES = {
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 export const SITE = path.resolve(process.env.TINTOR_SITE_DIR ||
@@ -34,7 +37,10 @@ export function startServer(root = SITE) {
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) });
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => {
+        server.close(r);
+        server.closeAllConnections();
+      }) });
     });
   });
 }
@@ -135,4 +141,35 @@ export function shownColour(page, x, y) {
     const data = canvas.getContext('2d').getImageData(px, py, 1, 1).data;
     return `${data[0]},${data[1]},${data[2]}`;
   }, x, y);
+}
+
+// A static server for the site and a browser, started before a file's tests and closed after them.
+export function serverAndBrowser() {
+  const started = {};
+  before(async () => {
+    started.server = await startServer();
+    started.browser = await startBrowser();
+  });
+  after(async () => {
+    await started.browser?.close();
+    await started.server?.close();
+  });
+  return started;
+}
+
+// The editor started from the welcome text with a key, once its first scratch file is there.
+export async function startEditor(page) {
+  await waitFor(page, () => window.tintor && window.tintor.screenText().includes('Press any key'), 'the welcome text');
+  await page.keyboard.press('Space');
+  await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');
+  await settle(page);
+}
+
+// Save with the rectangle dragged and the name typed, done once the file is there and written back.
+export async function saveBsv(page, x1, y1, x2, y2, name) {
+  await click(page, 28, 85);
+  await drag(page, x1, y1, x2, y2);
+  await type(page, `${name}\r`);
+  await waitFor(page, (file) => window.tintor.files().some((f) => f.name === file) &&
+    !window.Module.tintorWriteBacksPending, `${name} saved`, 10000, `${name.toUpperCase()}.BSV`);
 }

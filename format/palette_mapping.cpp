@@ -1,4 +1,4 @@
-#include "convert/palette_mapping.h"
+#include "format/palette_mapping.h"
 
 #include <algorithm>
 #include <array>
