@@ -85,6 +85,8 @@ class Quantization {
         image_(
             liq_image_create_custom(attributes_.get(), RgbaRow, &rows_, rows.picture->width, rows.count, 0)) {
     if (!attributes_ || !image_) throw std::bad_alloc();
+    // Fixed colours alone: no slot left for a colour of the rows' own.
+    if (!fixed.empty()) Check(liq_set_max_colors(attributes_.get(), static_cast<int>(fixed.size())));
     for (const Rgb8& colour : fixed) {
       Check(liq_image_add_fixed_color(image_.get(), {colour.red, colour.green, colour.blue, 255}));
     }

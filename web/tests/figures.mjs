@@ -1,8 +1,8 @@
 // The page's figures, measured side by side in one run and printed beside their floors and targets (not a
 // test: the machine is shared and its timings are noisy, so nothing here passes or fails):
 //   - navigation to the welcome screen against two floors: a minimal Emscripten page that draws one canvas
-//     frame, and the same page on the program's runtime (exceptions, Asyncify, the data file, the folder
-//     read back from IndexedDB), in turn in fresh browser contexts;
+//     frame, and the same page on the program's runtime (exceptions, Asyncify, the data file, a store of
+//     IndexedDB read before main as the page reads its folder), in turn in fresh browser contexts;
 //   - the transfer size of the whole site, gzip-compressed;
 //   - the renderer process's CPU while the page waits at the welcome screen, in the main loop, and with a
 //     tool on the canvas;
