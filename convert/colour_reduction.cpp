@@ -2,9 +2,14 @@
 
 #include <libimagequant.h>
 #include <omp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -19,12 +24,37 @@ namespace {
 // not tell colours apart by them.
 constexpr int kDisplayLostBits = 2;
 
-// libimagequant works on the thread that calls it alone. Its own threads are libgomp's, which spin while
-// they wait for work (libgomp reads how long from its environment as the program loads, too early for the
-// program to change it) and add up their shares in an order that depends on how many there are, so that a
-// palette could differ with the number of cores; and they pay little. The threads that pay are this file's
-// own: they draw the pixels in the palette (each pixel alone, or a strip of a large picture dithered alone),
-// which gives the same indices on any number of them.
+// libimagequant's threads are libgomp's, whose idle ones wait as libgomp read from the environment as it
+// loaded, before main and before any constructor of this program: left to itself it has them spin, so that
+// a reduction takes a core a thread however little they have to do; with OMP_WAIT_POLICY=PASSIVE they sleep.
+// So unless the user set the policy, the program starts itself again at once with it set (the same program
+// and arguments; nothing has been done yet). libimagequant then gets the threads, or, where the policy is
+// not passive, the calling thread alone.
+bool WaitPolicyPassive() {
+  const char* policy = std::getenv("OMP_WAIT_POLICY");
+  if (policy == nullptr) return false;
+  std::string lower(policy);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower == "passive";
+}
+
+[[gnu::constructor]] void StartAgainWithSleepingThreads() {
+  if (std::getenv("OMP_WAIT_POLICY") != nullptr) return;
+  std::ifstream command_line("/proc/self/cmdline", std::ios::binary);
+  std::string arguments((std::istreambuf_iterator<char>(command_line)), std::istreambuf_iterator<char>());
+  if (!command_line || arguments.empty()) return;
+  if (arguments.back() != '\0') arguments.push_back('\0');
+  std::vector<char*> argv;
+  for (std::size_t at = 0; at < arguments.size(); at = arguments.find('\0', at) + 1)
+    argv.push_back(&arguments[at]);
+  argv.push_back(nullptr);
+  if (::setenv("OMP_WAIT_POLICY", "PASSIVE", 0) != 0) return;
+  ::execv("/proc/self/exe", argv.data());
+  ::unsetenv("OMP_WAIT_POLICY");  // it could not start again: libgomp's threads spin, and get no work
+}
+
+// The threads that the parallel work started on this thread gets, while this lives.
 class OpenMpThreads {
  public:
   explicit OpenMpThreads(int count) { omp_set_num_threads(count); }
@@ -80,8 +110,9 @@ ColourList PaletteOf(liq_result* result) {
 // (at edges, in noisy parts).
 class Quantization {
  public:
-  Quantization(const Rows& rows, const ColourList& fixed = {})
-      : rows_(rows),
+  Quantization(const Rows& rows, int threads, const ColourList& fixed = {})
+      : threads_(WaitPolicyPassive() ? threads : 1),
+        rows_(rows),
         image_(
             liq_image_create_custom(attributes_.get(), RgbaRow, &rows_, rows.picture->width, rows.count, 0)) {
     if (!attributes_ || !image_) throw std::bad_alloc();
@@ -118,7 +149,7 @@ class Quantization {
     return attributes;
   }
 
-  OpenMpThreads threads_{1};  // on the thread that makes it, for as long as it lives
+  OpenMpThreads threads_;  // on the thread that makes it, for as long as it lives
   Rows rows_;
   Attributes attributes_ = Settings();
   Image image_;
@@ -253,7 +284,7 @@ void DitherInStrips(const Picture& picture, const ColourList& palette, const Nea
       const Rows rows{&picture, strip * kStripRows,
                       std::min(kStripRows, picture.height - strip * kStripRows)};
       std::uint8_t* strip_indices = &indices[static_cast<std::size_t>(rows.first) * width];
-      Quantization quantization(rows, palette);
+      Quantization quantization(rows, 1, palette);
       // The strip's palette holds the fixed colours, in an order of its own.
       std::array<std::uint8_t, kMaxPaletteColours> to_palette{};
       const ColourList strip_palette = quantization.Dither(strip_indices);
@@ -274,7 +305,7 @@ Picture ReduceColours(const Picture& picture, Dither dither, unsigned threads) {
   Picture indexed{picture.width, picture.height, {}, std::vector<std::uint8_t>(picture.Pixels()), {}};
   const int count = ThreadsFor(picture.Pixels(), threads);
   {
-    Quantization whole(Rows{&picture, 0, picture.height});
+    Quantization whole(Rows{&picture, 0, picture.height}, count);
     if (dither == Dither::On && picture.Pixels() <= kLargestWithDitherMap) {
       indexed.palette = whole.Dither(indexed.indices.data());
       return indexed;

@@ -4,17 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <iterator>
+#include <chrono>
+#include <ctime>
+#include <thread>
 
 namespace tintor {
 namespace {
-
-// The threads of this process, as the system lists them.
-long ThreadCount() {
-  const std::filesystem::directory_iterator tasks("/proc/self/task");
-  return std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks));
-}
 
 // Colours varied over the picture, many more than 256.
 Picture ManyColours(int width, int height) {
@@ -34,21 +29,36 @@ void ExpectSame(const Picture& a, const Picture& b) {
   EXPECT_TRUE(a.indices == b.indices);
 }
 
-// libgomp's threads, once started, stay and spin while they wait for work: none may start, and the
-// converter's own are gone when the reduction is.
-TEST(ColourReduction, LeavesNoThreadBehind) {
-  const long threads_before = ThreadCount();
+double ProcessorSeconds() {
+  timespec time{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+// libgomp's threads spin where they are told nothing (the program starts itself again with them told to
+// sleep): spinning, eight threads would take about eight times the wall time of the reduction, and go on
+// after it; sleeping, they take no more than the work, and nothing once it is done.
+TEST(ColourReduction, ItsThreadsSleepWhileTheyWait) {
+  const Picture picture = ManyColours(320, 200);
   for (const Dither dither : {Dither::On, Dither::Off}) {
-    const Picture reduced = ReduceColours(ManyColours(320, 200), dither);
-    EXPECT_EQ(ThreadCount(), threads_before);
+    const double cpu_before = ProcessorSeconds();
+    const auto wall_before = std::chrono::steady_clock::now();
+    const Picture reduced = ReduceColours(picture, dither, 8);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+    EXPECT_LT(ProcessorSeconds() - cpu_before, 3 * wall);
+    const double cpu_done = ProcessorSeconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LT(ProcessorSeconds() - cpu_done, 0.02) << "threads busy after the reduction";
     EXPECT_EQ(reduced.palette.size(), 256U);
     EXPECT_EQ(reduced.indices.size(), 320U * 200U);
   }
 }
 
-TEST(ColourReduction, EachPixelIsTheSameOnAnyNumberOfThreads) {
+TEST(ColourReduction, TheResultIsTheSameOnAnyNumberOfThreads) {
   const Picture picture = ManyColours(333, 201);
-  ExpectSame(ReduceColours(picture, Dither::Off, 1), ReduceColours(picture, Dither::Off, 6));
+  for (const Dither dither : {Dither::On, Dither::Off}) {
+    ExpectSame(ReduceColours(picture, dither, 1), ReduceColours(picture, dither, 6));
+  }
 }
 
 // A picture of more than four megapixels is dithered in strips side by side.
