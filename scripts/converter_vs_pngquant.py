@@ -26,6 +26,8 @@ import tempfile
 import threading
 import time
 
+from bench_ratios import build
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ERROR_TARGET = 1.02
 SIZES = ["320x200", "1600x1200", "4096x4096"]
@@ -33,15 +35,6 @@ MODES = {  # mode: (the converter's options, pngquant's)
     "dithered": (["--dither"], []),
     "not dithered": ([], ["--nofs"]),
 }
-
-
-def build(build_dir: pathlib.Path) -> None:
-    if not (build_dir / "build.ninja").exists():
-        subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build_dir), "-G", "Ninja",
-                        "-DCMAKE_BUILD_TYPE=Release", "-DTINTOR_BUILD_TESTS=OFF"],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", str(build_dir), "--target", "tintor-convert", "colour_error"],
-                   check=True, stdout=subprocess.DEVNULL)
 
 
 def install_pngquant() -> None:
@@ -94,7 +87,7 @@ def main() -> int:
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--sizes", default=",".join(SIZES))
     options = parser.parse_args()
-    build(options.build)
+    build(options.build, ["tintor-convert", "colour_error"])
     install_pngquant()
     converter = options.build / "convert" / "tintor-convert"
     colour_error = options.build / "bench" / "colour_error"

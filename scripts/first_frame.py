@@ -22,18 +22,11 @@ import sys
 import tempfile
 import time
 
+from bench_ratios import build
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 TARGET = 1.1
 TARGETS = ["tintor16", "tintor_data", "bare_window", "first_present"]
-
-
-def build(build_dir: pathlib.Path) -> None:
-    if not (build_dir / "build.ninja").exists():
-        subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build_dir), "-G", "Ninja",
-                        "-DCMAKE_BUILD_TYPE=Release", "-DTINTOR_BUILD_TESTS=OFF"],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", str(build_dir), "--target", *TARGETS], check=True,
-                   stdout=subprocess.DEVNULL)
 
 
 class VirtualDisplay:
@@ -82,7 +75,7 @@ def main() -> int:
     parser.add_argument("--build", type=pathlib.Path, default=ROOT / "build-release")
     parser.add_argument("--rounds", type=int, default=21)
     options = parser.parse_args()
-    build(options.build)
+    build(options.build, TARGETS)
 
     editor = [str(options.build / "shell" / "tintor16")]
     bare = [str(options.build / "bench" / "bare_window")]
