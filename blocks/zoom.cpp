@@ -7,6 +7,7 @@
 #include "colour/palette_editor.h"
 #include "display/backend.h"
 #include "editor/prompts.h"
+#include "editor/saved_work.h"
 #include "editor/scratch_files.h"
 #include "editor/view_toggle.h"
 #include "tools/pointer_stand_in.h"
@@ -200,6 +201,23 @@ void Edit(Editor& editor) {
   }
 }
 
+// While the enlargement covers the canvas, the picture is the one this round's snapshot took, with the
+// small copy as edited so far in the region's place.
+std::optional<std::vector<std::uint8_t>> PictureWithTheEdit(Editor& editor, const Region& region) {
+  std::vector<std::uint8_t> snapshot(kBlockBufferBytes);
+  editor.files().LoadImageFile(kOopsFullFile, snapshot);
+  const std::optional<ImageBlock> block = ReadImageBlock(snapshot);
+  if (!block || block->width != kScreenWidth || block->height != kScreenHeight) return std::nullopt;
+  std::vector<std::uint8_t> picture(block->pixels.begin(), block->pixels.end());
+  for (int row = 0; row < kRegionHeight; ++row) {
+    for (int column = 0; column < kRegionWidth; ++column) {
+      picture[static_cast<std::size_t>((region.y1 + row) * kScreenWidth + region.x1 + column)] =
+          editor.screen().Pixel(kCopyX + column, kCopyY + row);
+    }
+  }
+  return picture;
+}
+
 // The small copy goes back into the picture at the region's place: the windowed view as this round's
 // snapshot left it, then the region pasted in the full view. Leaves the pointer hidden.
 void WriteBack(Editor& editor, const Region& region) {
@@ -257,6 +275,7 @@ Next RunZoom(Editor& editor) {
     }
     last_round = SetUpEnlargement(editor, *region);
     try {
+      const PictureAside picture_with_the_edit(editor, [&] { return PictureWithTheEdit(editor, *region); });
       Edit(editor);
     } catch (const ExitRequested&) {
       // Ended from outside while editing: the edit goes into the picture (and ZOOM.BSV away) first, so

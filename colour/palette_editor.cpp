@@ -160,10 +160,13 @@ void RunPaletteEditor(Editor& editor) {
   }
 
   Close(editor, c, editor.Buttons());
-  for (; extra_shows > 0; --extra_shows) editor.HidePointer();
   screen.FillBox(50, 144, 212, 182, 0);
   DrawColourSelector(editor);
   editor.services.ClearPromptArea();
+  // The press that closed the editor is not the caller's: held on, a middle press would switch the view
+  // in the next pass of the tool that opened the editor, a left one would act there.
+  editor.WaitForButtonsUp();
+  for (; extra_shows > 0; --extra_shows) editor.HidePointer();
 }
 
 }  // namespace tintor

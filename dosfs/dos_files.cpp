@@ -102,6 +102,11 @@ bool DosFiles::Exists(std::string_view name) const {
   return found.place && EntryExists(*found.place);
 }
 
+Standing DosFiles::WhatStands(std::string_view name) const {
+  const Lookup found = Find(name);
+  return found.place ? StandingOf(*found.place) : Standing::Unknown;
+}
+
 void DosFiles::SaveImageFile(std::string_view name, std::span<const std::uint8_t> buffer, std::size_t length,
                              FileKind kind) {
   if (length > buffer.size() || length > 0xFFFF) ThrowMisuse();

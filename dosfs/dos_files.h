@@ -107,6 +107,8 @@ class DosFiles {
   // existing file whatever its case, else the upper-case name), and whether such a file exists.
   std::filesystem::path Resolve(std::string_view name) const;
   bool Exists(std::string_view name) const;
+  // What stands under the name now (see Standing); Unknown for a name refused or out of reach.
+  Standing WhatStands(std::string_view name) const;
   // The directory's path as it was when the program opened it, for messages: it may have moved since, and
   // nothing is found by it.
   const std::filesystem::path& DirectoryPath() const { return path_; }

@@ -60,6 +60,17 @@ int KeepDirectoryChanges(int directory, const std::string& entry);
 // is not found, before the directory is listed. Whether anything changed.
 bool TakeOutsideChanges(int directory);
 
+// While one lives, KeepDirectoryChanges leaves what changed for the one who made it to make lasting, and
+// reports it kept: for the page's own script, which works in the directory while the program waits and
+// cannot wait itself, and writes the directory back once done.
+class DirectoryChangesLeftToCaller {
+ public:
+  DirectoryChangesLeftToCaller();
+  ~DirectoryChangesLeftToCaller();
+  DirectoryChangesLeftToCaller(const DirectoryChangesLeftToCaller&) = delete;
+  DirectoryChangesLeftToCaller& operator=(const DirectoryChangesLeftToCaller&) = delete;
+};
+
 // Tells of every change to the names in an open directory that files held open are found by, as the
 // system makes it: an entry created, deleted, renamed over or away, given other permissions or owner, or
 // written by another program; and of a file watched itself getting or losing a name anywhere (a hard link

@@ -240,6 +240,18 @@ mode_t ModeForReplacing(const Place& target, FileKind kind) {
   return status.st_mode & 07777;
 }
 
+Standing StandingOf(const Place& target) {
+  struct stat status {};
+  if (::fstatat(target.directory(), target.entry(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? Standing::Nothing : Standing::Unknown;
+  }
+  if (S_ISLNK(status.st_mode)) return Standing::Link;
+  if (S_ISDIR(status.st_mode)) return Standing::Directory;
+  if (S_ISFIFO(status.st_mode)) return Standing::Fifo;
+  if (!S_ISREG(status.st_mode)) return Standing::Special;
+  return IsReadOnly(target, status) ? Standing::ReadOnlyFile : Standing::File;
+}
+
 void CopyOver(const Place& source, Place target) {
   const std::optional<ReadableFile> file = OpenExisting(source);
   if (!file) ThrowFor(ENOENT, source, Missing::FileNotFound);

@@ -107,6 +107,13 @@ bool OverwriteInPlace(const Place& target, std::span<const std::span<const std::
 // created file. What stands there must be a regular file, and for a user file one that may be written.
 mode_t ModeForReplacing(const Place& target, FileKind kind);
 
+// What stands under a name, never following a link: whether a user's file saved there would be a file of
+// its own under that name. Nothing, or a file that may be written: yes. A read-only file, a directory, a
+// FIFO or a special file (a device, a socket) is refused (75); a link would be replaced by the file saved,
+// leaving its target as it was; an entry that cannot be looked at is none of these.
+enum class Standing { Nothing, File, ReadOnlyFile, Link, Directory, Fifo, Special, Unknown };
+Standing StandingOf(const Place& target);
+
 // Puts a copy of the file in the target's place, for a rename the file system cannot do in one step.
 void CopyOver(const Place& source, Place target);
 

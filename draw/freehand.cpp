@@ -5,6 +5,7 @@
 
 #include "display/backend.h"
 #include "editor/pointer_shapes.h"
+#include "editor/saved_work.h"
 #include "tools/tool_loop.h"
 #include "tools/undo_snapshot.h"
 #include "vga/rounding.h"
@@ -267,6 +268,7 @@ Next RunSizePicker(Editor& editor) {
   screen.PlotPixel(kPickerCentreX, kPickerCentreY, kWhite);
   editor.ShowPointer();
   try {
+    const PictureAside picture_under_the_picker(editor, [&] { return PictureUnderViewCopy(editor); });
     PickSize(editor);
   } catch (const ExitRequested&) {
     // Ended from outside: the picture the program keeps is the one under the picker.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/backend.h"
+#include "editor/saved_work.h"
 #include "editor/view_toggle.h"
 #include "tools/tool_loop.h"
 #include "tools/undo_snapshot.h"
@@ -69,28 +71,35 @@ void DragStatusLine(Editor& editor, const Shape& shape) {
   }
 }
 
-// While the left button is held, only the figure for the latest position is on the picture: every poll
-// puts the background back before drawing. The figure of the release stays.
-void Drag(Editor& editor, const Shape& shape) {
-  const Anchor anchor = AnchorAtPointer(editor);
-  editor.HidePointer();
-  CaptureViewCopy(editor);
-  editor.ShowPointer();
-  do {
-    editor.ReadMouse();
-    DragStatusLine(editor, shape);
-    editor.HidePointer();
-    PasteViewCopy(editor);
-    shape.figure(editor, anchor);
-    editor.ShowPointer();
-  } while (editor.Buttons() == 1);
-}
-
 // Takes away everything drawn since the last drag began.
 void Restore(Editor& editor) {
   editor.HidePointer();
   PasteViewCopy(editor);
   editor.ShowPointer();
+}
+
+// While the left button is held, only the figure for the latest position is on the picture: every poll
+// puts the background back before drawing. The figure of the release stays; work kept before the release
+// (the program ended from outside, a page hidden) is the picture as it was before the drag.
+void Drag(Editor& editor, const Shape& shape) {
+  const Anchor anchor = AnchorAtPointer(editor);
+  editor.HidePointer();
+  CaptureViewCopy(editor);
+  editor.ShowPointer();
+  const PictureAside picture_under_the_figure(editor, [&] { return PictureUnderViewCopy(editor); });
+  try {
+    do {
+      editor.ReadMouse();
+      DragStatusLine(editor, shape);
+      editor.HidePointer();
+      PasteViewCopy(editor);
+      shape.figure(editor, anchor);
+      editor.ShowPointer();
+    } while (editor.Buttons() == 1);
+  } catch (const ExitRequested&) {
+    Restore(editor);
+    throw;
+  }
 }
 
 // Lines from one anchor to every position the pointer passes while both buttons are held; all of them stay.

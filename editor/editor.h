@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,16 @@ struct Editor {
   // program ended from outside keeps its work when it differs from them.
   std::vector<std::uint8_t> saved_picture;
   tintor::PaletteTable saved_palette{};
+  // The pair of files this run last kept the work in for the user (LASTPIC.BSV and LASTPIC.PAL, or the pair
+  // that stood in for them) while it ran on, as a page does when it is hidden; empty before.
+  std::string kept_picture_file;
+  std::string kept_palette_file;
+  // LASTPIC.BSV and LASTPIC.PAL hold the work an earlier run kept, which the user was told of at this start:
+  // this run keeps its own apart from it.
+  bool earlier_work_in_last_picture = false;
+  // Where the picture is while a tool shows something over it between its input calls (see PictureAside
+  // in editor/saved_work.h); empty while the screen and FULL.BSV hold it.
+  std::function<std::optional<std::vector<std::uint8_t>>()> picture_aside;
 
   // The GIF decoder's tables, kept from one load to the next as GifPalette is.
   LzwTables GifTables{};

@@ -32,9 +32,10 @@ TINTOR_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev l
 # window manager would) for the window tests, ImageMagick to grab the window and to make GIF87a pictures,
 # PC-BASIC to run MRG output, clang with its fuzzing runtime for the fuzz targets, man and
 # desktop-file-validate to check the manual pages and the desktop entry of the package, strace to stop the
-# converter at a chosen system call.
+# converter at a chosen system call, and the X fonts that SDL's message box is drawn with on the virtual
+# display (a desktop has them).
 TINTOR_TEST_PACKAGES=(xvfb xdotool python3-xlib imagemagick python3-pcbasic clang libclang-rt-14-dev man-db
-  desktop-file-utils strace)
+  desktop-file-utils strace xfonts-base)
 
 # What the figures scripts need besides: pngquant, the peer scripts/converter_vs_pngquant.py measures the
 # converter's colour reduction beside (installed by that script, not by ./test).

@@ -8,6 +8,7 @@
 #include "draw/freehand.h"
 #include "shell/error_handler.h"
 #include "shell/exit_sequence.h"
+#include "shell/kept_work.h"
 #include "shell/main_loop.h"
 #include "shell/startup.h"
 
@@ -20,19 +21,26 @@ Next Run(Editor& editor, Next next) {
   return MainLoopEntry(editor);
 }
 
-// A program ended from outside keeps the work the user has not saved. Nobody is left to tell of a file
-// that cannot be written: the exit goes on.
-void KeepWorkOnTheWayOut(Editor& editor) {
+// A program ended from outside keeps the work the user has not saved; what became of it is told once the
+// program has left its screen.
+KeptWork KeepWorkOnTheWayOut(Editor& editor) {
   try {
-    KeepUnsavedWork(editor);
-  } catch (const BasicError&) {
+    return KeepUnsavedWork(editor);
   } catch (const std::bad_alloc&) {
+    KeptWork lost;
+    lost.outcome = KeptWork::Outcome::Lost;
+    lost.not_written = "no memory was left to write it";
+    return lost;
   }
+}
+
+ProgramEnd EndFor(const KeptWork& kept, const Editor& editor) {
+  return {KeptWorkReport(kept, editor.services.files.DirectoryPath()), kept.Failed()};
 }
 
 // The main loop and the tools it starts, with every numbered error reported and the main loop resumed,
 // until the Exit cell or a request to exit has run the exit sequence.
-void RunEditor(Editor& editor) {
+ProgramEnd RunEditor(Editor& editor) {
   std::optional<int> pending_error;
   bool exit_requested = false;
   Next next = Next::MainLoop;
@@ -46,19 +54,19 @@ void RunEditor(Editor& editor) {
       }
       if (next == Next::Exit) {
         // The Exit cell is the user's own choice and keeps nothing.
-        if (exit_requested) KeepWorkOnTheWayOut(editor);
-        ExitSequence(editor);
-        return;
+        const KeptWork kept = exit_requested ? KeepWorkOnTheWayOut(editor) : KeptWork{};
+        ExitSequence(editor, kept.Left());
+        return EndFor(kept, editor);
       }
       next = Run(editor, next);
     } catch (const BasicError& failure) {
       // When the user asked to leave, nothing is left to report to: the program ends.
-      if (exit_requested) return;
+      if (exit_requested) return {};
       pending_error = failure.number;
     } catch (const std::bad_alloc&) {
       // No memory for what a command asked is error 7 like any other failure: the command is abandoned
       // and the editor goes on.
-      if (exit_requested) return;
+      if (exit_requested) return {};
       pending_error = error::kOutOfMemory;
     } catch (const ExitRequested&) {
       exit_requested = true;
@@ -80,13 +88,13 @@ bool NoticeRead(Editor& editor, const StartUpReport& report) {
 
 }  // namespace
 
-void RunTintor(Editor& editor) {
+ProgramEnd RunTintor(Editor& editor) {
   // What a save cut short by a crash left behind goes before this run writes anything.
   editor.files().RemoveStaleTemporaries();
   try {
     ShowWelcome(editor);
   } catch (const ExitRequested&) {
-    return;
+    return {};
   }
   const StartUpReport report = StartUp(editor);
   const bool read = NoticeRead(editor, report);
@@ -96,9 +104,9 @@ void RunTintor(Editor& editor) {
   }
   if (!read) {
     ExitSequence(editor);
-    return;
+    return {};
   }
-  RunEditor(editor);
+  return RunEditor(editor);
 }
 
 }  // namespace tintor

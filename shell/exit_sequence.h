@@ -4,15 +4,13 @@
 
 namespace tintor {
 
-// Deletes the view scratch files and MERGE.TMP (OOPS.BSV and OOPSF.BSV stay), and goes back to the text
-// screen. It cannot fail on a scratch file: a missing one (after a failed start) or one that cannot be
-// deleted is left, so the editor can always be left.
-void ExitSequence(Editor& editor);
+// What the exit sequence leaves of the view scratch files: none, or FULL.BSV when it holds the picture
+// that could be kept nowhere else.
+enum class ScratchLeft { None, PictureInFullFile };
 
-// Before the exit sequence of a program ended from outside (the window closed, a signal): when the picture
-// or the colours differ from what the user last had on disk, the whole picture goes to LASTPIC.BSV (a
-// 320 x 200 block, as Load and BLOAD take it) and the colours in force to LASTPIC.PAL. A file error is
-// thrown as any other.
-void KeepUnsavedWork(Editor& editor);
+// Deletes the view scratch files (but the one `left` names) and MERGE.TMP (OOPS.BSV and OOPSF.BSV stay),
+// and goes back to the text screen. It cannot fail on a scratch file: a missing one (after a failed start)
+// or one that cannot be deleted is left, so the editor can always be left.
+void ExitSequence(Editor& editor, ScratchLeft left = ScratchLeft::None);
 
 }  // namespace tintor

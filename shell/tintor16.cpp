@@ -2,7 +2,7 @@
 // script, the same program driven by the script with no display. The command line holds nothing for the
 // editor: --help and --version are answered, anything else is refused, before the working directory is
 // touched. Installed (as tintor), once its window is open it copies its start-up files into the working
-// directory where they are missing.
+// directory where they are missing. One editor works in a folder at a time.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -18,7 +18,9 @@
 #include "display/backend.h"
 #include "display/exit_signals.h"
 #include "display/headless/headless_backend.h"
+#include "display/sdl/message_box.h"
 #include "display/sdl/sdl_backend.h"
+#include "dosfs/folder_lock.h"
 #include "editor/program.h"
 #include "shell/dispatcher.h"
 #include "shell/installed_data.h"
@@ -64,10 +66,18 @@ CommandLine ReadCommandLine(std::span<char* const> arguments) {
   return {Request::BadUsage, first};
 }
 
+constexpr const char* kAlreadyRunning = "TINTOR is already running in this folder.";
+
+// The session script TINTOR_SESSION names, when a script drives the program.
+const char* SessionScript() {
+  const char* script = std::getenv("TINTOR_SESSION");
+  return script != nullptr && *script != '\0' ? script : nullptr;
+}
+
 // The session's backend, when a script drives the program, is also asked how the session ended.
 std::unique_ptr<Backend> OpenBackend(const std::filesystem::path& directory,
                                      const HeadlessBackend*& session) {
-  if (const char* script = std::getenv("TINTOR_SESSION"); script != nullptr && *script != '\0') {
+  if (const char* script = SessionScript()) {
     auto headless = std::make_unique<HeadlessBackend>(LoadSessionScript(script), directory);
     session = headless.get();
     return headless;
@@ -97,25 +107,35 @@ void CopyInstalledStartupFiles(const std::filesystem::path& directory) {
   }
 }
 
-// Nothing is copied into the directory for an editor that cannot start.
+// Nothing is copied into the directory for an editor that cannot start. A second editor in a folder would
+// take the first one's scratch files, and with them the picture outside its canvas: it says so, where a
+// user started from the desktop's menu sees it too, and ends before it touches anything there.
 int RunProgram() {
   const std::filesystem::path directory = std::filesystem::current_path();
+  const FolderLock lock(directory);
+  if (lock.held() == FolderLock::Held::ByAnother) {
+    std::fprintf(stderr, "tintor: %s\n", kAlreadyRunning);
+    if (SessionScript() == nullptr) ShowMessageBox("TINTOR", kAlreadyRunning);
+    return EXIT_FAILURE;
+  }
   const HeadlessBackend* session = nullptr;
   std::unique_ptr<Backend> backend = OpenBackend(directory, session);
   if (!backend) return EXIT_FAILURE;
   CopyInstalledStartupFiles(directory);
   InstallExitSignals();
   Program program(std::move(backend), directory);
+  ProgramEnd end;
   try {
-    RunTintor(program.editor());
+    end = RunTintor(program.editor());
   } catch (const SessionEnded&) {
     // The script ran out: the session ends where the program stands.
   }
+  if (!end.message.empty()) std::fprintf(stderr, "tintor: %s\n", end.message.c_str());
   if (session != nullptr && !session->OutputFailure().empty()) {
     std::fprintf(stderr, "tintor: %s\n", session->OutputFailure().c_str());
     return EXIT_FAILURE;
   }
-  return EXIT_SUCCESS;
+  return end.failed ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 }  // namespace

@@ -12,13 +12,15 @@
 #include <string>
 #include <string_view>
 
+#include "dosfs/file_parts.h"
+#include "editor/scratch_files.h"
 #include "format/basic_export.h"
 #include "format/bsv_format.h"
-#include "editor/scratch_files.h"
 #include "format/colour_list.h"
 #include "format/image_block.h"
 #include "format/pal_format.h"
 #include "format/palette_levels.h"
+#include "shell/kept_work.h"
 #include "vga/screen.h"
 #include "vga/text_area.h"
 #include "web/picture_upload.h"
@@ -32,6 +34,7 @@ WebBackend* running_backend = nullptr;
 
 // What the last calls gave back, kept until the next ones.
 std::string text_result;
+std::string kept_result;
 UploadedPicture converted;
 std::string conversion_problem;
 tintor::BasicExport exported;
@@ -43,6 +46,12 @@ ColourList PaletteInForce(const Screen& screen) {
     colours.push_back({Scale6To8(entry.red), Scale6To8(entry.green), Scale6To8(entry.blue)});
   }
   return colours;
+}
+
+// Between the start-up's end and the exit sequence: the graphics screen is up and the picture as start-up
+// left it is noted (see editor/saved_work.h).
+bool EditorAtWork(Program& program) {
+  return program.services().screen.InGraphicsMode() && !program.editor().saved_picture.empty();
 }
 
 template <std::size_t kCount>
@@ -73,6 +82,7 @@ using tintor::conversion_problem;
 using tintor::converted;
 using tintor::export_problem;
 using tintor::exported;
+using tintor::kept_result;
 using tintor::running_backend;
 using tintor::running_program;
 using tintor::text_result;
@@ -109,6 +119,45 @@ EMSCRIPTEN_KEEPALIVE const char* tintor_scratch_files() {
 EMSCRIPTEN_KEEPALIVE const char* tintor_kept_work_files() {
   static const std::string names = tintor::OneALine(tintor::kKeptWorkFiles);
   return names.c_str();
+}
+
+// Keeps the work not saved as the window keeps it at its close, the program running on (the page is hidden
+// or goes, and may come back): the picture and the colours go to LASTPIC.BSV and LASTPIC.PAL, or the pair
+// standing in for them, when they are on disk nowhere else; the page then writes the folder back. 1 when the
+// pair was written now, 2 when it holds this work already, 0 when there was nothing to keep (the work is
+// saved, or the editor has not started or has ended), -1 when it could not be written. tintor_kept_work tells
+// the pair and why.
+EMSCRIPTEN_KEEPALIVE int tintor_keep_work() {
+  kept_result.clear();
+  if (running_program == nullptr || !tintor::EditorAtWork(*running_program)) return 0;
+  // The page writes the folder back itself once the pair is written (Module.tintorKeepFiles).
+  const tintor::DirectoryChangesLeftToCaller written_back_by_the_page;
+  const tintor::KeptWork kept =
+      tintor::KeepUnsavedWork(running_program->editor(), tintor::AfterKeeping::ProgramRunsOn);
+  kept_result = kept.picture_file + '\n' + kept.palette_file + '\n' + kept.not_written;
+  if (kept.outcome == tintor::KeptWork::Outcome::Kept) return 1;
+  if (kept.outcome == tintor::KeptWork::Outcome::OnDisk) return kept.picture_file.empty() ? 0 : 2;
+  return -1;
+}
+
+// LASTPIC.BSV and LASTPIC.PAL hold the work the page kept when it last went, which it has told the user of:
+// this run keeps its own apart from it, under the next free pair of names.
+EMSCRIPTEN_KEEPALIVE void tintor_keep_apart_from_last_picture() {
+  if (running_program != nullptr) running_program->editor().earlier_work_in_last_picture = true;
+}
+
+// The pair the last tintor_keep_work wrote or found holding the work, and why it could not be written:
+// three lines.
+EMSCRIPTEN_KEEPALIVE const char* tintor_kept_work() {
+  return kept_result.c_str();
+}
+
+// 1 when the editor holds work on disk nowhere (a picture or colours that differ from what the user last had
+// on disk, and not in the pair it was kept in), which a reload of the page would lose; 0 before the editor
+// starts, after it ends, and when all is on disk. Work that cannot be read counts as on disk nowhere.
+EMSCRIPTEN_KEEPALIVE int tintor_has_unsaved_work() {
+  if (running_program == nullptr || !tintor::EditorAtWork(*running_program)) return 0;
+  return tintor::WorkOnDisk(running_program->editor()) ? 0 : 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void tintor_take_screenshot() {

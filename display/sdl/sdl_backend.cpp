@@ -18,6 +18,7 @@
 #include "display/presentation.h"
 #include "display/screenshot.h"
 #include "display/sdl/renderer_choice.h"
+#include "display/sdl/video_driver_choice.h"
 #include "display/sdl/window_size.h"
 #include "display/sdl/x11_errors.h"
 #include "display/time_of_day.h"
@@ -123,7 +124,7 @@ std::optional<char> ControlKey(SDL_Keycode key) {
 // there would wait for ever for input nobody can give. A driver the user asked for (SDL_VIDEODRIVER) is
 // theirs, whatever it is.
 std::optional<std::string> DisplayMissing() {
-  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return std::nullopt;
+  if (VideoDriverNamedByUser()) return std::nullopt;
   const std::string_view driver = SDL_GetCurrentVideoDriver();
   if (driver != "offscreen" && driver != "dummy") return std::nullopt;
   return "no X11 or Wayland display answers; SDL offers only its " + std::string(driver) + " driver";
@@ -478,6 +479,7 @@ std::unique_ptr<Backend> OpenSdlBackend(std::string& why) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SkipVideoDriversThatCannotAnswer();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
     return nullptr;

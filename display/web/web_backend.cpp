@@ -173,6 +173,13 @@ std::optional<char> TypedCharacter(const EmscriptenKeyboardEvent& event) {
   return key[0];
 }
 
+// Keys the program does not read that the page's user needs as in any page: Tab to move on to the page's
+// buttons, F5 to reload it (Ctrl+F5 is the screenshot).
+bool LeftToTheBrowser(const EmscriptenKeyboardEvent& event) {
+  const std::string_view key(event.key);
+  return key == "Tab" || (key == "F5" && !event.ctrlKey);
+}
+
 // The events of the page as they came, taken in by the next input call (the handlers only note them).
 struct PageEvent {
   enum class Kind { Move, Press, Release, Keys, Screenshot, Blur };
@@ -191,7 +198,9 @@ class WebBackendImpl : public WebBackend {
     emscripten_set_mousedown_callback(canvas.c_str(), this, EM_TRUE, OnMouseDown);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnMouseUp);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnMouseMove);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnKeyDown);
+    // The keys are the screen's while it has the focus (it is focusable, and the page gives it the focus);
+    // elsewhere on the page they are the page's own.
+    emscripten_set_keydown_callback(canvas.c_str(), this, EM_TRUE, OnKeyDown);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnBlur);
     last_turn_ = Clock::now();
   }
@@ -409,7 +418,13 @@ class WebBackendImpl : public WebBackend {
   void SettleUnchangedFrame() {
     if (must_present_ || !FramePending()) return;
     const PointerView pointer = Compose();
-    if (frame_ == presented_frame_) UseUpFrame(pointer);
+    if (frame_ == presented_frame_) {
+      UseUpFrame(pointer);
+    } else {
+      // Composing took in the screenshot's notice due now (shown, or gone once its time is up), which no
+      // later look at the display would tell: the frame must be presented.
+      must_present_ = true;
+    }
   }
 
   // The image the display shows now, in frame_; gives the pointer drawn on it.
@@ -481,11 +496,13 @@ class WebBackendImpl : public WebBackend {
     return EM_FALSE;
   }
 
-  // The keys the program takes are the browser's no more (F5 does not reload, Backspace goes nowhere);
-  // the browser's shortcuts with Ctrl, Alt or Meta stay its own.
+  // The keys the program takes are the browser's no more while the screen has the focus (Backspace goes
+  // nowhere, an arrow scrolls nothing); the browser's shortcuts with Ctrl, Alt or Meta stay its own, and so
+  // do Tab and F5.
   static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
     auto& backend = *static_cast<WebBackendImpl*>(self);
     const std::string_view key(event->key);
+    if (LeftToTheBrowser(*event)) return EM_FALSE;
     if (key == "F5" && event->ctrlKey) {
       if (!event->repeat) backend.Note({PageEvent::Kind::Screenshot, 0, 0, 0, {}});
       return EM_TRUE;

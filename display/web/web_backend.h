@@ -9,7 +9,8 @@ namespace tintor {
 
 // The browser page: the screen shown on a canvas, 4:3 with its pixels kept sharp (the page's style sizes
 // the canvas; its pixels are the screen's), the mouse and the keyboard taken from the page through
-// Emscripten's HTML5 API. The blocking loops of the program wait through Asyncify: an input call sleeps
+// Emscripten's HTML5 API: the mouse's presses on the canvas, the keys while the canvas has the focus (the
+// page's touch layer speaks to it in the same events). The blocking loops of the program wait through Asyncify: an input call sleeps
 // as the window's does (only when nothing came and nothing was drawn since the previous one), until the
 // next event or the next animation frame; a loop that works between its input calls gives the browser a
 // turn at least once a frame, so the page never freezes. Alt+Enter toggles full screen; Ctrl+F5 (or

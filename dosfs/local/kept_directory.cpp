@@ -12,4 +12,8 @@ bool TakeOutsideChanges(int /*directory*/) {
   return false;
 }
 
+DirectoryChangesLeftToCaller::DirectoryChangesLeftToCaller() = default;
+
+DirectoryChangesLeftToCaller::~DirectoryChangesLeftToCaller() = default;
+
 }  // namespace tintor

@@ -39,7 +39,16 @@ EM_JS(int, tintor_web_take_outside_changes, (), {
 
 namespace tintor {
 
+namespace {
+
+bool left_to_caller = false;
+
+}  // namespace
+
+// A wait from the page's own script, inside the program's wait, would break both: while the page works in
+// the directory itself, it sends what it changed and looks for outside changes itself.
 int KeepDirectoryChanges(int directory, const std::string& entry) {
+  if (left_to_caller) return 0;
   switch (tintor_web_keep_files(directory, entry.c_str())) {
     case 0:
       return 0;
@@ -51,7 +60,16 @@ int KeepDirectoryChanges(int directory, const std::string& entry) {
 }
 
 bool TakeOutsideChanges(int /*directory*/) {
+  if (left_to_caller) return false;
   return tintor_web_take_outside_changes() != 0;
+}
+
+DirectoryChangesLeftToCaller::DirectoryChangesLeftToCaller() {
+  left_to_caller = true;
+}
+
+DirectoryChangesLeftToCaller::~DirectoryChangesLeftToCaller() {
+  left_to_caller = false;
 }
 
 }  // namespace tintor

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "tests/support/editor_session.h"
+#include "tests/files/picture_fixtures.h"
 
 namespace tintor::testing {
 namespace {
@@ -130,6 +130,44 @@ TEST(PaletteEditor, OpensFromARunningTool) {
   EXPECT_TRUE(session.Ended());
   EXPECT_EQ(session.editor().PaletteTable[4], PackPalette(43, 0, 0));
   EXPECT_EQ(session.unbalanced_polls(), 0);
+}
+
+// The press that closes the editor is over before the editor returns: held on the swatch, it reaches
+// neither the tool that opened the editor nor the view switch of its next pass. With Fill waiting for its
+// click, a middle close then would switch to the full view, and the next click would fill the whole picture.
+TEST(PaletteEditor, TheCloseIsOverBeforeTheCallerGoesOn) {
+  struct Case {
+    const char* what;
+    Tool tool;
+  };
+  const Case cases[] = {{"Fill, colours 14 and 10 picked", Tool::Fill},
+                        {"Box", Tool::Box},
+                        {"Zoom, placing its frame", Tool::Zoom}};
+  for (const Case& c : cases) {
+    for (const int close_buttons : {4, 1, 2}) {
+      EditorSession session;
+      session.ClickCell(c.tool);
+      if (c.tool == Tool::Fill) session.script().Click(184, 170).Click(108, 170);  // colours 14 and 10
+      session.script().Press(89, 150, 2).Move(89, 150);                            // opens on colour 1
+      session.script().Press(240, 160, close_buttons, 3).Move(240, 160);
+      if (c.tool == Tool::Fill) session.script().Click(150, 60);
+      session.Rest(2);
+      session.Run();
+      const std::string what = std::string(c.what) + ", closed with " + std::to_string(close_buttons);
+      EXPECT_EQ(session.editor().ViewFlag, View::Windowed) << what;
+      EXPECT_EQ(session.screen().Pixel(145, 150), 4) << what << ": the selector is back";
+      if (c.tool != Tool::Fill) continue;
+      // The canvas filled in colour 1, the picture around it as it was.
+      const std::vector<std::uint8_t> picture = Picture(session);
+      for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+          const bool canvas = x >= 51 && x <= 318 && y >= 1 && y <= 134;
+          ASSERT_EQ(picture[static_cast<std::size_t>(y * 320 + x)], canvas ? 1 : 0)
+              << what << ": (" << x << ", " << y << ")";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # The real window under a virtual X display, driven with xdotool: a start with a DEFAULT.PAL that cannot
 # be read (its message readable, the editor then fully started in the VGA colours); Zoom, then Undo, which
 # takes the Zoom edit back; a held arrow of the palette editor, which repeats at a pace a person can stop;
-# and SIGTERM while Zoom edits, after which LASTPIC.BSV holds the edit and ZOOM.BSV is gone.
+# a second editor in the same folder, told in a message box that the first runs there; and SIGTERM while Zoom
+# edits, after which LASTPIC.BSV holds the edit and ZOOM.BSV is gone.
 # Usage: start_and_end_window.sh TINTOR16 DATA_DIR
 set -euo pipefail
 binary=$1
@@ -112,6 +113,39 @@ level=$(( (green * 63 + 127) / 255 ))
 [ "$level" -ge 10 ] && [ "$level" -le 55 ] || fail "three seconds of holding gave green $level"
 press 240 160 1
 echo "start-up message, Zoom and Undo, palette hold (green $level after 3 s): ok"
+
+# A second editor started in the same folder, as from the desktop's menu: a message box says that TINTOR is
+# already running there, and once it is closed the second ends in failure, having touched no file; the first
+# goes on.
+folder_state() { (cd "$work" && ls -li --time-style=full-iso && find . -maxdepth 1 -type f -exec md5sum {} +); }
+before=$(folder_state)
+(cd "$work" && exec "$binary" >"$work.second" 2>&1) &
+second_pid=$!
+box=""
+for _ in $(seq 100); do
+  # xdotool does not find the box by its name: the window system's own list does.
+  for id in $(xwininfo -root -children | awk '/ "TINTOR": / {print $1}'); do
+    [ $((id)) -ne "$window" ] && box=$((id))
+  done
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || fail "no message box from the second editor"
+sleep 0.5
+import -window "$box" "$work.box.png"
+text_pixels=$(convert "$work.box.png" -colorspace gray -threshold 60% -format "%[fx:int(mean*w*h)]" info:)
+[ "$text_pixels" -gt 300 ] || fail "the message box shows no text ($text_pixels light pixels)"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key --window "$box" Return
+second_status=0
+timeout 10 tail --pid="$second_pid" -f /dev/null || fail "the second editor did not end after its box"
+wait "$second_pid" || second_status=$?
+[ "$second_status" -eq 1 ] || fail "the second editor ended with status $second_status"
+grep -qx "tintor: TINTOR is already running in this folder." "$work.second" || fail "stderr: $(cat "$work.second")"
+[ "$(folder_state)" = "$before" ] || fail "the second editor touched the folder"
+rm -f "$work.second" "$work.box.png"
+kill -0 "$app_pid" || fail "the first editor ended"
+echo "a second editor in the folder: told in a box, nothing touched: ok"
 
 # SIGTERM while Zoom edits: the edit goes into the picture, which is kept in LASTPIC.BSV.
 press 28 140 1

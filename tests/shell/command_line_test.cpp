@@ -89,13 +89,22 @@ TEST_F(CommandLine, AnyOtherArgumentIsRefusedWithTheUsage) {
 }
 
 // Where no display answers, SDL would show the window on its offscreen driver, where nobody sees it or
-// types into it: the program says what to do and ends, having written nothing.
+// types into it: the program says what to do and ends, having written nothing. Its message is the first
+// line on the terminal, with no library's complaint before it (the Wayland library's about a missing
+// XDG_RUNTIME_DIR, say).
 TEST_F(CommandLine, NoDisplayIsToldAndEndsTheProgram) {
-  const Outcome outcome = Run("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "");
-  EXPECT_EQ(outcome.status, 1) << outcome.err;
-  EXPECT_NE(outcome.err.find("tintor: no display to open a window on"), std::string::npos) << outcome.err;
-  EXPECT_NE(outcome.err.find("TINTOR_SESSION"), std::string::npos) << outcome.err;
-  EXPECT_TRUE(FolderEmpty());
+  for (const char* environment : {
+           "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR",
+           "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY=:6097",
+           "-u DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-97",
+       }) {
+    const Outcome outcome = Run(environment, "");
+    EXPECT_EQ(outcome.status, 1) << environment << ": " << outcome.err;
+    EXPECT_EQ(outcome.err.rfind("tintor: no display to open a window on", 0), 0U)
+        << environment << ": " << outcome.err;
+    EXPECT_NE(outcome.err.find("TINTOR_SESSION"), std::string::npos) << environment << ": " << outcome.err;
+    EXPECT_TRUE(FolderEmpty()) << environment;
+  }
 }
 
 }  // namespace

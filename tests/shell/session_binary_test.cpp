@@ -6,10 +6,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -70,16 +73,20 @@ class BinarySession : public ::testing::Test {
   fs::path dir_;
 };
 
+// The welcome key, the Box cell, and a box dragged on the canvas from (100, 40) to (130, 60).
+constexpr const char* kBoxOnTheCanvas =
+    "keys \\s\n"
+    "mouse 320 100 0 2\n"
+    "mouse 18 47 1\n"
+    "mouse 18 47 0 2\n"
+    "mouse 200 40 1\n"
+    "mouse 260 60 1\n"
+    "mouse 260 60 0 2\n";
+
 TEST_F(BinarySession, RunsAScriptAndDumpsTheScreen) {
   const fs::path script = dir_ / "box.txt";
-  std::ofstream(script) << "# a box on the canvas, then the screen as a BSV file\n"
-                           "keys \\s\n"
-                           "mouse 320 100 0 2\n"
-                           "mouse 18 47 1\n"
-                           "mouse 18 47 0 2\n"
-                           "mouse 200 40 1\n"
-                           "mouse 260 60 1\n"
-                           "mouse 260 60 0 2\n"
+  std::ofstream(script) << kBoxOnTheCanvas
+                        << "# then the screen as a BSV file\n"
                            "dump SCREEN.BSV\n"
                            "text PROMPT.TXT\n"
                            "mouse 320 100 0\n";
@@ -256,32 +263,80 @@ TEST_F(BinarySession, AnOutputStepToAFifoEndsTheProgramInOrderAndFails) {
   EXPECT_FALSE(fs::exists(dir_ / "AFTER.BSV")) << "the script went no further";
 }
 
+// A terminal whose output is stopped (Ctrl+S): a session's dump to it waits until the output is resumed,
+// which holds the program at that point of its script for as long as a test needs.
+class StoppedTerminal {
+ public:
+  StoppedTerminal() {
+    terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal_ < 0 || ::grantpt(terminal_) != 0 || ::unlockpt(terminal_) != 0) return;
+    side_ = ::ptsname(terminal_);
+    stopped_ = ::open(side_.c_str(), O_RDWR | O_NOCTTY);
+    if (stopped_ >= 0 && ::tcflow(stopped_, TCOOFF) != 0) stopped_ = -1;
+  }
+  ~StoppedTerminal() {
+    if (stopped_ >= 0) ::close(stopped_);
+    if (terminal_ >= 0) ::close(terminal_);
+  }
+  bool usable() const { return stopped_ >= 0; }
+  const std::string& name() const { return side_; }
+  // Takes what was written, so that the writer goes on, until nothing more comes for a while.
+  void Resume() const {
+    ::fcntl(terminal_, F_SETFL, ::fcntl(terminal_, F_GETFL) | O_NONBLOCK);
+    ::tcflow(stopped_, TCOON);
+    std::array<char, 4096> taken{};
+    for (int quiet = 0; quiet < 50; ++quiet) {
+      while (::read(terminal_, taken.data(), taken.size()) > 0) quiet = 0;
+      ::usleep(10'000);
+    }
+  }
+
+ private:
+  int terminal_ = -1;
+  int stopped_ = -1;
+  std::string side_;
+};
+
+// The program started in `dir` on a script, its output to `output`; it runs on beside the test.
+pid_t StartProgram(const fs::path& dir, const fs::path& script, const fs::path& output) {
+  const pid_t program = ::fork();
+  if (program == 0) {
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(out, STDERR_FILENO);
+    if (::chdir(dir.c_str()) != 0 || ::setenv("TINTOR_SESSION", script.c_str(), 1) != 0) ::_exit(70);
+    ::execl(TINTOR_BINARY, TINTOR_BINARY, static_cast<char*>(nullptr));
+    ::_exit(71);
+  }
+  return program;
+}
+
+// The exit status of a program started so, once it ended (within a minute); -1 when it did not end.
+int WaitForProgram(pid_t program) {
+  int status = 0;
+  for (int i = 0; i < 1200; ++i) {
+    if (::waitpid(program, &status, WNOHANG) == program) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    ::usleep(50'000);
+  }
+  ::kill(program, SIGKILL);
+  ::waitpid(program, &status, 0);
+  return -1;
+}
+
 // A terminal whose output is stopped (Ctrl+S) takes no bytes: a dump to it waits. SIGTERM then ends the
 // program through its exit sequence, as it does at any other time.
 TEST_F(BinarySession, SigtermWhileAnOutputStepWaitsEndsTheProgramInOrder) {
-  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) GTEST_SKIP() << "no terminals";
-  const std::string side = ::ptsname(terminal);
-  const int stopped = ::open(side.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(stopped, 0);
-  ASSERT_EQ(::tcflow(stopped, TCOOFF), 0);
+  const StoppedTerminal terminal;
+  if (!terminal.usable()) GTEST_SKIP() << "no terminals";
   const fs::path script = dir_ / "terminal.txt";
   std::ofstream(script) << "keys \\s\n"
                            "mouse 320 100 0 2\n"
                            "dump "
-                        << side
+                        << terminal.name()
                         << "\n"
                            "mouse 320 100 0 2\n";
 
-  const pid_t program = ::fork();
-  if (program == 0) {
-    const int output = ::open((dir_ / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(output, STDOUT_FILENO);
-    ::dup2(output, STDERR_FILENO);
-    if (::chdir(dir_.c_str()) != 0 || ::setenv("TINTOR_SESSION", script.c_str(), 1) != 0) ::_exit(70);
-    ::execl(TINTOR_BINARY, TINTOR_BINARY, static_cast<char*>(nullptr));
-    ::_exit(71);
-  }
+  const pid_t program = StartProgram(dir_, script, dir_ / "output.txt");
   ASSERT_GT(program, 0);
   // Started (its scratch files are there), then a while for the dump to begin and wait.
   for (int i = 0; i < 600 && !fs::exists(dir_ / "FULL.BSV"); ++i) ::usleep(50'000);
@@ -296,11 +351,168 @@ TEST_F(BinarySession, SigtermWhileAnOutputStepWaitsEndsTheProgramInOrder) {
     ::waitpid(program, &status, 0);
     ADD_FAILURE() << "SIGTERM did not end the program";
   }
-  ::close(stopped);
-  ::close(terminal);
   EXPECT_TRUE(WIFEXITED(status)) << "ended by its own exit, not by the signal";
   EXPECT_EQ(Output().find("cannot be written"), std::string::npos) << Output();
   EXPECT_EQ(ScratchFilesLeft(dir_), std::vector<std::string>{}) << "the exit sequence ran";
+}
+
+// Ended from outside with work not saved: the program tells where the work is kept. When it could not be
+// kept where it should, it says what was in the way; when it could not be kept at all, it says where the
+// picture is and what to do, and ends in failure.
+TEST_F(BinarySession, TellsWhereTheWorkIsKeptAndFailsWhenItCouldNotBe) {
+  struct Case {
+    const char* what;
+    int last_taken;  // LASTPI01 to this one are taken
+    int status;
+    std::string told;
+  };
+  const std::string folder = dir_.string();
+  const Case cases[] = {
+      {"LASTPIC.BSV a directory", 0, 0,
+       "tintor: LASTPIC.BSV is a directory, so the work not saved is kept in LASTPI01.BSV and LASTPI01.PAL "
+       "in " +
+           folder + ".\n"},
+      {"and every numbered name taken", 99, 1,
+       "tintor: the work not saved could not be kept: LASTPIC.BSV is a directory, and every name from "
+       "LASTPI01 "
+       "to LASTPI99 is taken in " +
+           folder +
+           ".\nThe whole picture is in FULL.BSV there.\nBefore TINTOR starts in that folder again (it writes "
+           "a "
+           "new FULL.BSV), make room on the disk and\nmove FULL.BSV to another folder or give it a name of "
+           "your "
+           "own; Load (B, Append N, In Box N)\ntakes it back.\n"},
+  };
+  fs::create_directory(dir_ / "LASTPIC.BSV");
+  for (const Case& c : cases) {
+    for (int n = 1; n <= c.last_taken; ++n) {
+      std::ofstream(dir_ / ("LASTPI" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".BSV"))
+          << "mine";
+    }
+    const fs::path script = dir_ / "box.txt";
+    std::ofstream(script) << kBoxOnTheCanvas << "quit\nmouse 320 100 0\n";
+    EXPECT_EQ(Run(script), c.status) << c.what;
+    EXPECT_EQ(Output(), c.told) << c.what;
+    const char* kept = c.status == 0 ? "LASTPI01.BSV" : "FULL.BSV";
+    const std::vector<std::uint8_t> picture = Bytes(kept);
+    ASSERT_EQ(picture.size(), 7U + 64004U) << c.what;
+    EXPECT_EQ(DumpPixel(picture, 100, 40), 15) << c.what << ": the box in " << kept;
+    EXPECT_EQ(DumpPixel(picture, 115, 50), 0) << c.what << ": the box in " << kept;
+  }
+}
+
+// Every entry of a folder with what identifies it and what it holds: a file touched in any way differs.
+std::vector<std::string> FolderAsItStands(const fs::path& dir) {
+  std::vector<std::string> entries;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    struct stat status {};
+    ::lstat(entry.path().c_str(), &status);
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    entries.push_back(entry.path().filename().string() + " inode " + std::to_string(status.st_ino) +
+                      " size " + std::to_string(status.st_size) + " modified " +
+                      std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec) +
+                      " bytes " + std::to_string(std::hash<std::string>{}(bytes)));
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// The first editor is in the full view with a picture drawn outside the canvas, which lives on its screen
+// and in its scratch files alone, when a second one starts in the same folder. The second says so and ends
+// in failure, touching no file there; the first goes on as if nothing had happened, and its work is whole.
+TEST_F(BinarySession, ASecondEditorInTheFolderSaysSoAndTouchesNothing) {
+  const StoppedTerminal terminal;
+  if (!terminal.usable()) GTEST_SKIP() << "no terminals";
+  const fs::path first_script = dir_ / "first.txt";
+  std::ofstream(first_script) << kBoxOnTheCanvas
+                              << "# Esc, a box outside the canvas\n"
+                                 "keys \\e\n"
+                                 "mouse 400 100 0 2\n"
+                                 "mouse 20 150 1\n"
+                                 "mouse 80 190 1\n"
+                                 "mouse 80 190 0 2\n"
+                                 "# held here while the second editor starts\n"
+                                 "dump "
+                              << terminal.name()
+                              << "\n"
+                                 "mouse 400 100 0 2\n"
+                                 "# back to the windowed view: the panels as this editor left them\n"
+                                 "keys \\e\n"
+                                 "mouse 400 100 0 2\n"
+                                 "dump WINDOWED.BSV\n"
+                                 "quit\n"
+                                 "mouse 400 100 0 2\n";
+  const fs::path outside = dir_.string() + "-outside";
+  fs::create_directories(outside);
+  const fs::path second_script = outside / "second.txt";
+  std::ofstream(second_script) << "keys \\s\n"
+                                  "mouse 320 100 0 2\n"
+                                  "mouse 18 9 1\n"  // Exit
+                                  "mouse 18 9 0 2\n";
+
+  const pid_t first = StartProgram(dir_, first_script, outside / "first-output.txt");
+  ASSERT_GT(first, 0);
+  // Started (its scratch files are there), then held at the dump: in the full view it writes no file until
+  // it goes on, so the folder stays as it is.
+  for (int i = 0; i < 600 && !fs::exists(dir_ / "NOTFULL.BSV"); ++i) ::usleep(50'000);
+  std::vector<std::string> before = FolderAsItStands(dir_);
+  for (int i = 0; i < 100; ++i) {
+    ::usleep(300'000);
+    std::vector<std::string> now = FolderAsItStands(dir_);
+    if (now == before) break;
+    before = std::move(now);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(first, &status, WNOHANG), 0) << "the first editor waits";
+
+  const pid_t second = StartProgram(dir_, second_script, outside / "second-output.txt");
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(WaitForProgram(second), 1);
+  std::ifstream told(outside / "second-output.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(told), std::istreambuf_iterator<char>()),
+            "tintor: TINTOR is already running in this folder.\n");
+  EXPECT_EQ(FolderAsItStands(dir_), before) << "the second editor touched the folder";
+
+  terminal.Resume();
+  EXPECT_EQ(WaitForProgram(first), 0);
+  const std::vector<std::uint8_t> windowed = Bytes("WINDOWED.BSV");
+  ASSERT_EQ(windowed.size(), 7U + 64004U);
+  EXPECT_EQ(DumpPixel(windowed, 1, 39), 7) << "the Box cell still lit";
+  const std::vector<std::uint8_t> kept = Bytes("LASTPIC.BSV");
+  ASSERT_EQ(kept.size(), 7U + 64004U);
+  EXPECT_EQ(DumpPixel(kept, 100, 40), 15) << "the box on the canvas";
+  EXPECT_EQ(DumpPixel(kept, 10, 150), 15) << "the box outside the canvas";
+  EXPECT_EQ(DumpPixel(kept, 40, 190), 15) << "the box outside the canvas";
+  EXPECT_EQ(DumpPixel(kept, 20, 170), 0);
+  EXPECT_EQ(ScratchFilesLeft(dir_), std::vector<std::string>{});
+  fs::remove_all(outside);
+}
+
+// The lock dies with its editor: after a crash (SIGKILL) the next editor in the folder starts and works.
+TEST_F(BinarySession, AKilledEditorLeavesTheFolderFree) {
+  const StoppedTerminal terminal;
+  if (!terminal.usable()) GTEST_SKIP() << "no terminals";
+  const fs::path script = dir_ / "held.txt";
+  std::ofstream(script) << "keys \\s\n"
+                           "mouse 320 100 0 2\n"
+                           "dump "
+                        << terminal.name() << "\n";
+  const pid_t first = StartProgram(dir_, script, dir_ / "first-output.txt");
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 600 && !fs::exists(dir_ / "NOTFULL.BSV"); ++i) ::usleep(50'000);
+  ::usleep(300'000);
+  ::kill(first, SIGKILL);
+  int status = 0;
+  ::waitpid(first, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  std::ofstream(script) << "keys \\s\n"
+                           "mouse 320 100 0 2\n"
+                           "mouse 18 9 1\n"  // Exit
+                           "mouse 18 9 0 2\n";
+  EXPECT_EQ(Run(script), 0) << Output();
+  EXPECT_EQ(ScratchFilesLeft(dir_), std::vector<std::string>{}) << "the second editor ran and ended";
 }
 
 }  // namespace

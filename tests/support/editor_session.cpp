@@ -63,9 +63,10 @@ void EditorSession::Run() {
   program_->editor().on_main_loop_poll = [this] {
     ++main_loop_polls_;
     if (program_->mouse().Counter() != 0) ++unbalanced_polls_;
+    if (main_loop_hook_) main_loop_hook_();
   };
   try {
-    RunTintor(program_->editor());
+    end_ = RunTintor(program_->editor());
     ended_ = true;
   } catch (const SessionEnded&) {
   } catch (const StartUpFailed& failure) {

@@ -2,14 +2,17 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "display/headless/session_script.h"
 #include "editor/program.h"
+#include "shell/dispatcher.h"
 #include "shell/main_loop.h"
 
 namespace tintor::testing {
@@ -37,9 +40,15 @@ class EditorSession {
   static std::pair<int, int> CellCentre(Tool tool);
   EditorSession& Rest(int ticks = 1);
 
+  // Runs `hook` at every poll of the main loop while the script plays: what a test does to the machine
+  // between two moments of the session (fills the disk, say).
+  void AtMainLoopPolls(std::function<void()> hook) { main_loop_hook_ = std::move(hook); }
+
   // Plays the script. Returns normally when the script ran out or the program ended.
   void Run();
   bool Ended() const { return ended_; }  // the program finished (exit sequence), not just the script
+  // What the program's end tells the user, once it ended.
+  const ProgramEnd& End() const { return end_; }
   // Why the editor could not start, when it could not (it then ended too).
   const std::optional<std::string>& StartUpFailure() const { return start_up_failure_; }
 
@@ -62,9 +71,11 @@ class EditorSession {
   SessionBuilder script_;
   std::unique_ptr<Program> program_;
   bool ended_ = false;
+  ProgramEnd end_;
   std::optional<std::string> start_up_failure_;
   int unbalanced_polls_ = 0;
   int main_loop_polls_ = 0;
+  std::function<void()> main_loop_hook_;
 };
 
 // After a long session through many tools: the pointer was shown exactly once at every one of more than

@@ -1,15 +1,14 @@
 // "Export for BASIC": a BSV block or a picture of the folder made ready for a BASIC program by the same code
 // as tintor-convert's --mask, --transparent, --tiles, --skip-empty, --label and --basic: DATA statements or
 // blocks for BLOAD, masks, sheets of tiles, and a loader. What it makes lands in the folder.
-import { FOLDER, findFile, folderFiles, keepFiles, readFile, scratchWarning } from './folder.js';
+import { FOLDER, findFile, folderFiles, isOwnFile, keepFiles, readFile, replaceQuestion } from './folder.js';
 import { notice } from './notices.js';
 import { editor } from './state.js';
 import { convertPicture, decodePicture } from './uploads.js';
 
 const SOURCES = /\.(bsv|png|gif)$/i;
-const SCRATCH = /^(FULL|NOTFULL|NFULL|OOPS|OOPSF|ZOOM)\.BSV$/i;
 
-export const canExportForBasic = (name) => SOURCES.test(name) && !SCRATCH.test(name);
+export const canExportForBasic = (name) => SOURCES.test(name) && !isOwnFile(name);
 
 function stem(name) {
   const dot = name.lastIndexOf('.');
@@ -182,10 +181,7 @@ async function exportNow() {
   });
   files.push(...extra);
   const taken = files.map(([file]) => file).filter((file) => findFile(file));
-  if (taken.length > 0 && !window.confirm(`${taken.join(' and ')} ${taken.length > 1 ? 'are' : 'is'} in the folder ` +
-    `already${scratchWarning(taken)}. Replace?`)) {
-    return;
-  }
+  if (taken.length > 0 && !window.confirm(replaceQuestion(taken))) return;
   for (const [file, bytes] of files) {
     const existing = findFile(file);
     Module.FS.writeFile(`${FOLDER}/${existing ? existing.name : file}`, bytes);

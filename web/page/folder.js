@@ -5,7 +5,7 @@ import { notice } from './notices.js';
 import { canExportForBasic, openBasicExport } from './basic_export.js';
 
 export const FOLDER = '/tintor';
-const fileRows = document.querySelector('#file-list tbody');
+const fileRows = $('file-list');
 
 export function fs() {
   return window.Module && Module.FS;
@@ -72,56 +72,93 @@ function dateText(date) {
     `${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}`;
 }
 
-export function showFiles() {
-  const rows = folderFiles().map((file) => {
-    const row = document.createElement('tr');
-    const name = document.createElement('td');
-    const link = document.createElement('a');
-    link.href = '#';
-    link.textContent = file.name;
-    link.title = `Download ${file.name}`;
-    link.addEventListener('click', (event) => {
-      event.preventDefault();
-      saveDownload(file.name, readFile(file.name));
-    });
-    name.append(link);
-    const size = document.createElement('td');
-    size.className = 'size';
-    size.textContent = String(file.size);
-    const date = document.createElement('td');
-    date.textContent = dateText(file.modified);
-    const actions = document.createElement('td');
-    const remove = document.createElement('button');
-    remove.type = 'button';
-    remove.textContent = 'Delete';
-    remove.title = `Delete ${file.name}`;
-    remove.addEventListener('click', () => deleteFile(file.name));
-    actions.append(remove);
-    if (canExportForBasic(file.name)) {
-      const basic = document.createElement('button');
-      basic.type = 'button';
-      basic.textContent = 'Export for BASIC';
-      basic.title = `${file.name} as DATA statements, masks, tiles and a loader`;
-      basic.addEventListener('click', () => openBasicExport(file.name));
-      actions.append(' ', basic);
-    }
-    row.append(name, size, date, actions);
-    return row;
+// The editor's own files (its views, its undo, its zoom and its MRG statements before they are named),
+// as the program names them: the panel lists them, and the ZIP takes them, only when asked to.
+let ownNames = null;
+export function isOwnFile(name) {
+  if (!ownNames) {
+    if (!window.Module || !Module._tintor_scratch_files) return false;
+    ownNames = new Set(Module.UTF8ToString(Module._tintor_scratch_files()).split('\n').filter(Boolean));
+  }
+  return ownNames.has(name.toUpperCase());
+}
+
+const showOwn = $('show-own');
+const ownCount = $('own-count');
+
+// The files the panel shows and the ZIP takes: the user's, and the editor's own when the switch is on.
+export function listedFiles() {
+  return folderFiles().filter((file) => showOwn.checked || !isOwnFile(file.name));
+}
+
+function fileItem(file) {
+  const item = document.createElement('li');
+  item.className = isOwnFile(file.name) ? 'file own' : 'file';
+  item.dataset.name = file.name;
+  const about = document.createElement('span');
+  about.className = 'about';
+  const link = document.createElement('a');
+  link.href = '#';
+  link.textContent = file.name;
+  link.title = `Download ${file.name}`;
+  link.dataset.action = 'download';
+  link.addEventListener('click', (event) => {
+    event.preventDefault();
+    saveDownload(file.name, readFile(file.name));
   });
-  fileRows.replaceChildren(...rows);
+  const facts = document.createElement('span');
+  facts.className = 'facts';
+  facts.textContent = `${file.size.toLocaleString('en')} bytes, ${dateText(file.modified)}`;
+  about.append(link, facts);
+  const actions = document.createElement('span');
+  actions.className = 'actions';
+  if (canExportForBasic(file.name)) {
+    const basic = document.createElement('button');
+    basic.type = 'button';
+    basic.dataset.action = 'export';
+    basic.textContent = 'Export for BASIC';
+    basic.title = `${file.name} as DATA statements, masks, tiles and a loader`;
+    basic.addEventListener('click', () => openBasicExport(file.name));
+    actions.append(basic);
+  }
+  const remove = document.createElement('button');
+  remove.type = 'button';
+  remove.dataset.action = 'delete';
+  remove.textContent = 'Delete';
+  remove.title = `Delete ${file.name}`;
+  remove.setAttribute('aria-label', `Delete ${file.name}`);
+  remove.addEventListener('click', () => deleteFile(file.name));
+  actions.append(remove);
+  item.append(about, actions);
+  return item;
 }
 
-// The editor's own files, which it rewrites or reads back while it runs: the program's list, asked for once.
-let scratchFiles = null;
-function isScratchFile(name) {
-  scratchFiles ||= new Set(Module.UTF8ToString(Module._tintor_scratch_files()).split('\n').filter(Boolean));
-  return scratchFiles.has(name.toUpperCase());
+export function showFiles() {
+  const all = folderFiles();
+  const own = all.filter((file) => isOwnFile(file.name)).length;
+  ownCount.textContent = own === 0 ? '' : showOwn.checked ? `(${own} shown)` : `(${own} hidden)`;
+  // The focus stays on the file it was on when the list is made again.
+  const focused = fileRows.contains(document.activeElement) ?
+    [document.activeElement.closest('li')?.dataset.name, document.activeElement.dataset.action] : null;
+  fileRows.replaceChildren(...listedFiles().map(fileItem));
+  if (focused) {
+    const again = [...fileRows.children].find((item) => item.dataset.name === focused[0]);
+    (again?.querySelector(`[data-action="${focused[1]}"]`) || fileRows.querySelector('button') || showOwn).focus();
+  }
+}
+showOwn.addEventListener('change', showFiles);
+
+// Those of the names that the editor is using now: its own files, while it runs.
+function usedByEditor(names) {
+  return editor.running ? names.filter((name) => isOwnFile(name)) : [];
 }
 
-export function scratchWarning(names) {
-  const own = names.filter(isScratchFile);
-  return own.length === 0 ? '' : ` (${own.join(' and ')}: the editor's own, which it reads back while it runs; ` +
-    'the picture or the undo kept there is lost)';
+// What the user is asked before files of the folder are replaced.
+export function replaceQuestion(names) {
+  const list = names.join(' and ');
+  if (usedByEditor(names).length > 0) return `Replace ${list}, which the editor is using right now?`;
+  return names.length > 1 ? `${list} are in the folder already. Replace them?` :
+    `${list} is in the folder already. Replace it?`;
 }
 
 export async function deleteFile(name) {
@@ -131,23 +168,28 @@ export async function deleteFile(name) {
   }
   // "from this browser", or from the folder on disk.
   const where = (Module.tintorStorage.where || 'in this browser').replace(/^in /, 'from ');
-  if (!window.confirm(`Delete ${name}?${scratchWarning([name])} It is gone ${where} for good.`)) return;
+  const question = usedByEditor([name]).length > 0 ?
+    `Delete ${name}, which the editor is using right now?` :
+    `Delete ${name} ${where} for good?`;
+  if (!window.confirm(question)) return;
   try {
     Module.FS.unlink(`${FOLDER}/${name}`);
   } catch (problem) {
-    notice(`${name} could not be deleted (${problem.message || problem}).`, 'problem');
+    notice(`${name} could not be deleted (${problem.message || problem}). Reload the page and try again.`,
+      'problem');
     return;
   }
+  showFiles();
   await keepFiles([name]);
 }
 
 export async function downloadAll() {
   const entries = {};
-  for (const file of folderFiles()) {
+  for (const file of listedFiles()) {
     entries[file.name] = [readFile(file.name), { mtime: file.modified }];
   }
   if (Object.keys(entries).length === 0) {
-    notice('The folder is empty.');
+    notice('The folder has no files of yours to download yet.');
     return;
   }
   let zipSync;

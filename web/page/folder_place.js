@@ -34,7 +34,7 @@ section.innerHTML = `
     <button id="allow-disk-folder" type="button" hidden>Allow</button>
   </div>
   <p id="place-no-disk" class="small" hidden></p>`;
-const heading = document.querySelector('#files h2');
+const heading = document.querySelector('#files .panel-title');
 if (heading) heading.after(section);
 
 function line(id, text) {
@@ -71,7 +71,7 @@ async function showPlace(place) {
       (offered ? ', or open a folder on this computer.' : '.'));
 }
 
-// The notice above the screen while the place keeps nothing, or refused files.
+// The notice while the place keeps nothing, or refused files.
 export function storageChanged(state) {
   const allow = $('allow-disk-folder');
   allow.hidden = !state.permission;

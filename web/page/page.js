@@ -1,14 +1,19 @@
 // The page around the editor: the canvas fitted to the window (layout.js), the notices (notices.js), the
-// folder panel (folder.js) and the files coming in (uploads.js), the buttons, the end of the program, and
-// window.tintor for scripts. The program itself is tintor.js and tintor.wasm.
+// folder panel (folder.js), the files coming in (uploads.js), the work kept when the page goes
+// (kept_work.js), the manual (manual.js), fingers and the device's keyboard (touch.js), the buttons, the end
+// of the program, and window.tintor for scripts. The program itself is tintor.js and tintor.wasm.
 //
 // The libraries for a screenshot's PNG and for the folder's ZIP (zip.js, png.js) are loaded apart, once the
 // editor is shown or when first wanted: the welcome screen does not wait for them.
 import { $, editor } from './state.js';
-import { stage } from './layout.js';
+import { canvas, openPanel, panelIsDrawer, panelOpen, stage } from './layout.js';
 import { notice } from './notices.js';
 import { downloadAll, folderFiles, readFile, showFiles } from './folder.js';
+import { closeManual, manualOpen, openManual } from './manual.js';
 import { takeIn } from './uploads.js';
+import './touch.js';
+// Before kept_folder.js, so that the work kept when the page is hidden goes with that moment's write-back.
+import { keepWork, tellOfKeptWork } from './kept_work.js';
 import { folderHooks, loadFolderBeforeStart } from './kept_folder.js';
 import { chooseFolder, folderEnded, storageChanged } from './folder_place.js';
 import { workOffline } from './offline.js';
@@ -18,32 +23,63 @@ import { workOffline } from './offline.js';
 const choosing = chooseFolder();
 workOffline();
 
-// ---- The buttons. A button gives the focus back, so that keys go on reaching the editor.
-function button(id, action) {
+// ---- The buttons. One clicked with the pointer gives the keys back to the editor; one worked from the
+// keyboard keeps the focus, for the next Tab.
+function button(id, action, { keysBack = false } = {}) {
   $(id).addEventListener('click', (event) => {
-    event.currentTarget.blur();
     action();
+    if (keysBack && event.detail > 0) canvas.focus();
   });
 }
+$('help').addEventListener('click', (event) => {
+  if (manualOpen()) closeManual();
+  else openManual(null, event.detail > 0 ? canvas : event.currentTarget);
+});
 button('fullscreen', () => {
   if (document.fullscreenElement) document.exitFullscreen();
   else stage.requestFullscreen().catch(() => {});
-});
+}, { keysBack: true });
+if (!document.fullscreenEnabled) $('fullscreen').hidden = true;
 button('screenshot', () => {
   if (editor.running) Module._tintor_take_screenshot();
+}, { keysBack: true });
+// The Files button: a drawer opened from the keyboard takes the focus; the panel beside the screen, opened
+// or closed with the pointer, leaves the keys to the editor.
+$('files-toggle').addEventListener('click', (event) => {
+  const open = !panelOpen();
+  if (open) closeManual(false);
+  openPanel(open);
+  if (open && panelIsDrawer() && event.detail === 0) $('files-close').focus();
+  else if (!(open && panelIsDrawer()) && event.detail > 0) canvas.focus();
 });
-button('files-toggle', () => {
-  const panel = $('files');
-  panel.hidden = !panel.hidden;
-  $('files-toggle').setAttribute('aria-expanded', String(!panel.hidden));
-  if (!panel.hidden) showFiles();
+$('files-close').addEventListener('click', (event) => {
+  openPanel(false);
+  (event.detail > 0 ? canvas : $('files-toggle')).focus();
+});
+$('files').addEventListener('tintor-opened', () => showFiles());
+// The drawer closes at Esc.
+$('files').addEventListener('keydown', (event) => {
+  if (event.key !== 'Escape' || !panelIsDrawer()) return;
+  openPanel(false);
+  $('files-toggle').focus();
+});
+button('upload-button', () => $('upload').click());
+// A press on the screen gives it the keys (the editor's own handling of the press keeps the browser from
+// doing so); a finger does it in touch.js.
+canvas.addEventListener('pointerdown', (event) => {
+  if (event.pointerType !== 'touch') canvas.focus({ preventScroll: true });
 });
 button('restart', () => window.location.reload());
 $('download-all').addEventListener('click', downloadAll);
 
-// A write-back under way is the last save still on its way into the browser's storage.
+// Before the page goes (a reload, F5, the tab closed), the browser asks while there is work to lose: a
+// picture or colours not saved, or the last save still on its way into the browser's storage.
 window.addEventListener('beforeunload', (event) => {
-  if (!window.Module || !Module.tintorWriteBacksPending) return;
+  const pending = window.Module && Module.tintorWriteBacksPending;
+  const unsaved = editor.running && Module._tintor_has_unsaved_work();
+  // That work is kept now, as when the page is hidden; the question gives its write-back the time to finish.
+  if (unsaved) keepWork();
+  if (!pending && !unsaved) return;
   event.preventDefault();
   event.returnValue = '';
 });
@@ -59,8 +95,9 @@ function loadPngEncoder() {
       encodePng = library.encode;
     }, (problem) => {
       pngLoading = null;
-      notice(`The page could not load its PNG encoder (${problem.message || problem}), so a screenshot is not ` +
-        'saved. Reload the page.', 'problem', 'png');
+      const why = problem.message || problem;
+      notice(`Screenshots cannot be saved: the page could not load its PNG encoder (${why}). Reload the ` +
+        'page, then take the screenshot again.', 'problem', 'png');
       throw problem;
     });
   }
@@ -81,6 +118,8 @@ window.Module = {
   onRuntimeInitialized() {
     editor.running = true;
     $('loading').hidden = true;
+    // The keys go to the editor from the start, unless the user has gone elsewhere on the page meanwhile.
+    if (!document.activeElement || document.activeElement === document.body) canvas.focus({ preventScroll: true });
   },
   onTintorWrittenBack: () => showFiles(),
   // The program waits for this to start: the list is made once the browser has a moment.
@@ -88,6 +127,7 @@ window.Module = {
     storageChanged(state);
     setTimeout(() => {
       showFiles();
+      tellOfKeptWork();
       loadPngEncoder().catch(() => {});
     }, 0);
   },
@@ -95,14 +135,17 @@ window.Module = {
     editor.running = false;
     editor.ended = true;
     folderEnded().finally(() => {
-      if (failure) notice(`TINTOR stopped: ${failure}`, 'problem');
+      if (failure) {
+        notice(`TINTOR stopped at a fault (${failure}). The files it saved are in the Files panel; start it ` +
+          'again with the button on the screen.', 'problem');
+      }
       $('ended').hidden = false;
       $('restart').focus();
     });
   },
   onAbort(what) {
     editor.running = false;
-    notice(`TINTOR stopped: ${what}`, 'problem');
+    notice(`TINTOR stopped (${what}). The files it saved are kept in this browser: reload the page.`, 'problem');
   },
   // The screenshot's PNG (the program asks for it): indexed, the screen's palette in its order. Null
   // while the encoder is not loaded, which tintorLoadPngEncoder does (a promise).

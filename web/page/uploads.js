@@ -1,7 +1,7 @@
 // Files coming in: uploads, files dropped on the page, and window.tintor.write. A picture becomes a BSV block
 // and its PAL through the program's own colour code; every name becomes one the editor can type.
 import { $, editor } from './state.js';
-import { FOLDER, findFile, keepFiles, scratchWarning } from './folder.js';
+import { FOLDER, findFile, keepFiles, replaceQuestion } from './folder.js';
 import { notice } from './notices.js';
 
 // Larger files are none the editor makes or reads (a whole-screen MRG is about 2 MB).
@@ -86,8 +86,8 @@ function stem(name) {
 }
 
 function tooLarge(name, size) {
-  throw new Error(`${name} is ${size.toLocaleString('en')} bytes; the editor uses no file larger than ` +
-    `${LARGEST_UPLOAD.toLocaleString('en')}`);
+  throw new Error(`${name} was not taken in: at ${size.toLocaleString('en')} bytes it is larger than any ` +
+    `file the editor reads (${LARGEST_UPLOAD.toLocaleString('en')} bytes at most).`);
 }
 
 // What an upload puts in the folder: [name, bytes] pairs, and what the page says of it.
@@ -95,24 +95,35 @@ async function filesFor(givenName, bytes) {
   if (bytes.length > LARGEST_UPLOAD) tooLarge(givenName, bytes.length);
   const name = dosName(givenName);
   const kind = kindOf(bytes);
-  if (!kind.picture) return { files: [[name, bytes]], said: `${givenName} is in the folder as ${name}.` };
+  if (!kind.picture) {
+    return { files: [[name, bytes]], said: givenName === name ? `${name} is in the folder.` :
+      `${givenName} is in the folder as ${name}.` };
+  }
   if (kind.width < 1 || kind.height < 1 || kind.width > BLOCK_WIDTH || kind.height > BLOCK_HEIGHT) {
-    throw new Error(`${givenName} is ${kind.width} x ${kind.height} pixels: a BSV block holds at most ` +
-      '320 x 200. tintor-convert --crop X,Y,W,H takes a part of a larger picture.');
+    throw new Error(`${givenName} was not taken in: at ${kind.width} x ${kind.height} pixels it is larger ` +
+      'than the 320 x 200 screen. Crop it to 320 x 200 at most first (tintor-convert --crop X,Y,W,H does).');
   }
   let picture;
   try {
     picture = await decodePicture(bytes);
   } catch {
-    throw new Error(`${givenName} could not be read as a ${kind.picture} picture`);
+    throw new Error(`${givenName} was not taken in: it could not be read as a ${kind.picture} picture. ` +
+      'Save it again from a paint program and upload it again.');
   }
-  const converted = convertPicture(picture);
+  let converted;
+  try {
+    converted = convertPicture(picture);
+  } catch (problem) {
+    throw new Error(`${givenName} was not taken in: ${problem.message || problem}.`);
+  }
   const bsv = `${stem(name)}.BSV`;
   const pal = `${stem(name)}.PAL`;
-  let said = `${givenName} is in the folder as ${bsv} (Load, B) and its colours as ${pal} (Load, P).`;
+  let said = `${givenName} is in the folder as ${bsv} and its colours as ${pal}: load the colours with ` +
+    'Load, then P, and the picture with Load, then B.';
   if (converted.mapped) {
-    said += ' It has more than 256 colours, so each pixel took the nearest colour of the palette the ' +
-      'editor shows; tintor-convert reduces such a picture better.';
+    said = `${givenName} is in the folder as ${bsv}: load it with Load, then B. It had more than 256 ` +
+      'colours, so each pixel took the nearest of the colours the editor shows now; for a closer picture, ' +
+      `reduce it with tintor-convert first. ${pal} holds those colours.`;
   }
   return { files: [[bsv, converted.bsv], [pal, converted.pal]], said };
 }
@@ -130,12 +141,14 @@ function writeFiles(files) {
 // Puts the file in the folder as an upload does; `ask` asks before replacing a file. Gives the names
 // written (none when the user kept the old files).
 export async function takeIn(givenName, bytes, ask) {
-  if (!editor.running) throw new Error('the editor is not running');
+  if (!editor.running) {
+    throw new Error(editor.ended ? `${givenName} was not taken in: TINTOR has ended. Start it again, then ` +
+      'upload the file again.' : `${givenName} was not taken in yet: wait until TINTOR has loaded, then ` +
+      'upload it again.');
+  }
   const { files, said } = await filesFor(givenName, bytes);
   const taken = files.map(([name]) => name).filter((name) => findFile(name));
-  if (ask && taken.length > 0 &&
-      !window.confirm(`${taken.join(' and ')} ${taken.length > 1 ? 'are' : 'is'} in the folder already` +
-        `${scratchWarning(taken)}. Replace?`)) {
+  if (ask && taken.length > 0 && !window.confirm(replaceQuestion(taken))) {
     return [];
   }
   const kept = await keepFiles(writeFiles(files));
@@ -150,7 +163,8 @@ async function upload(fileList) {
       if (file.size > LARGEST_UPLOAD) tooLarge(file.name, file.size);
       await takeIn(file.name, new Uint8Array(await file.arrayBuffer()), true);
     } catch (problem) {
-      notice(`${file.name}: ${problem.message || problem}`, 'problem');
+      const said = String(problem.message || problem);
+      notice(said.includes(file.name) ? said : `${file.name} was not taken in: ${said}.`, 'problem');
     }
   }
 }

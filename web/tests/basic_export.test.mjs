@@ -58,15 +58,15 @@ async function startWithFiles(files) {
   for (const [name, bytes] of Object.entries(files)) {
     await page.evaluate((n, b) => window.tintor.write(n, new Uint8Array(b)), name, [...bytes]);
   }
-  await waitFor(page, (n) => [...document.querySelectorAll('#file-list td a')].some((a) => a.textContent === n),
+  await waitFor(page, (n) => [...document.querySelectorAll('#file-list li a')].some((a) => a.textContent === n),
     'the files listed', 10000, Object.keys(files)[0]);
   return { page, context };
 }
 
 // Clicks the file's "Export for BASIC", fills the dialog as given and clicks Export.
 async function exportForBasic(page, file, choices, shot = null) {
-  const row = await page.evaluateHandle((n) => [...document.querySelectorAll('#file-list tr')]
-    .find((tr) => tr.querySelector('a')?.textContent === n), file);
+  const row = await page.evaluateHandle((n) => [...document.querySelectorAll('#file-list li')]
+    .find((item) => item.querySelector('a')?.textContent === n), file);
   const button = await row.$('button[title$="and a loader"]');
   assert.equal(await button.evaluate((b) => b.textContent), 'Export for BASIC');
   await button.click();

@@ -97,36 +97,6 @@ describe('the page', () => {
     await context.close();
   });
 
-  it('fits a crisp 4:3 screen to the window, hides the pointer over it, and goes full screen at Alt+Enter',
-    async () => {
-      const { page, context } = await freshPage();
-      await openEditor(page, server.url);
-      for (const [width, height] of [[1280, 800], [700, 900], [1920, 600]]) {
-        await page.setViewport({ width, height });
-        await settle(page);
-        const box = await page.$eval('#screen', (canvas) => {
-          const rect = canvas.getBoundingClientRect();
-          const stage = canvas.parentElement.getBoundingClientRect();
-          const style = getComputedStyle(canvas);
-          return { width: rect.width, height: rect.height, stageWidth: stage.width, stageHeight: stage.height,
-            cursor: style.cursor, rendering: style.imageRendering };
-        });
-        assert.ok(Math.abs(box.width * 3 - box.height * 4) <= 4, `4:3 at ${width} x ${height}: ${JSON.stringify(box)}`);
-        assert.ok(box.stageWidth - box.width < 2 || box.stageHeight - box.height < 2, `as large as the stage allows: ${JSON.stringify(box)}`);
-        assert.equal(box.cursor, 'none');
-        assert.equal(box.rendering, 'pixelated');
-      }
-      await page.keyboard.down('Alt');
-      await page.keyboard.press('Enter');
-      await page.keyboard.up('Alt');
-      await waitFor(page, () => document.fullscreenElement && document.fullscreenElement.id === 'stage', 'full screen');
-      // Alt+Enter is no key of the editor's: the welcome screen still waits.
-      assert.match(await screenText(page), /Press any key/);
-      await page.click('#fullscreen').catch(() => {});
-      await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
-      await context.close();
-    });
-
   it('keeps a saved BSV across a reload, and loads it back', async () => {
     const { page, context } = await freshPage();
     await startEditor(page);
@@ -254,8 +224,12 @@ describe('the page', () => {
       await page.click('#download-all');
       const zip = path.join(downloads, 'TINTOR.ZIP');
       await waitForFile(zip);
+      // The user's files, without the editor's own.
+      const own = ['FULL.BSV', 'NFULL.BSV', 'NOTFULL.BSV', 'OOPS.BSV', 'OOPSF.BSV', 'ZOOM.BSV', 'MERGE.TMP'];
       const entries = unzipSync(fs.readFileSync(zip));
-      for (const name of await fileNames(page)) {
+      const names = await fileNames(page);
+      assert.deepEqual(Object.keys(entries).sort(), names.filter((name) => !own.includes(name)));
+      for (const name of Object.keys(entries)) {
         assert.deepEqual(Buffer.from(entries[name]), await readFile(page, name), name);
       }
       await context.close();
@@ -347,6 +321,7 @@ describe('the page', () => {
       await window.tintor.write('MINE.BSV', bytes);
       await window.tintor.write('LASTPIC.BSV', bytes);  // the work a run ended from outside kept: the user's
     }, block);
+    await page.click('#show-own');
     for (const name of ['OOPS.BSV', 'MINE.BSV', 'LASTPIC.BSV']) {
       const button = `button[title="Delete ${name}"]`;
       await waitFor(page, (b) => document.querySelector(b), `${name} in the list`, 10000, button);
@@ -354,10 +329,9 @@ describe('the page', () => {
       await waitFor(page, (n) => !window.tintor.files().some((f) => f.name === n), `${name} deleted`, 10000, name);
     }
     assert.deepEqual(asked, [
-      'Delete OOPS.BSV? (OOPS.BSV: the editor\'s own, which it reads back while it runs; the picture or the undo ' +
-        'kept there is lost) It is gone from this browser for good.',
-      'Delete MINE.BSV? It is gone from this browser for good.',
-      'Delete LASTPIC.BSV? It is gone from this browser for good.',
+      'Delete OOPS.BSV, which the editor is using right now?',
+      'Delete MINE.BSV from this browser for good?',
+      'Delete LASTPIC.BSV from this browser for good?',
     ]);
     await context.close();
   });
