@@ -5,8 +5,10 @@
 //                      between the screen and the file bytes
 //   BM_UndoSnapshot    the snapshot every picture-changing tool takes at its start
 //                      vs  7 pwrite and 4 pread to files already open, and the 11 copies
-//   BM_DragPass        one poll of a rubber-band drag: the canvas pasted back, the box drawn
-//                      vs  the canvas rows copied back and the outline written
+//   BM_DragPass        one pass of the Box tool's drag: the mouse read with the backend's frame decision,
+//                      the status line, the canvas pasted back, the box drawn
+//                      vs  the status line's glyph cells written and the prompt area moved up a row, the
+//                      canvas rows copied back and the outline written
 //   BM_FloodFill       a fill of the whole blank screen
 //                      vs  a memchr for the border colour and a memset of the 64,000 bytes
 //   BM_ComposeFrame    the frame for the display
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,55 +28,24 @@
 #include <vector>
 
 #include "bench/bench_directory.h"
+#include "bench/drag_pass.h"
 #include "display/frame.h"
 #include "display/headless/headless_backend.h"
 #include "editor/program.h"
 #include "editor/view_toggle.h"
 #include "tools/undo_snapshot.h"
+#include "vga/text_area.h"
 
 namespace tintor {
 namespace {
 
 constexpr std::size_t kScratchFileBytes = 7 + kBlockBufferBytes;
 
-// A picture of every colour in varied places.
-void FillWithColours(Screen& screen) {
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) screen.WritePixel(x, y, static_cast<std::uint8_t>(x * 7 + y * 13));
-  }
-  screen.BeginFrame();
+// The editor with no input: the benchmarks that call the editor's code directly.
+EditorBench Headless() {
+  return EditorBench(
+      std::make_unique<HeadlessBackend>(SessionScript{}, std::filesystem::temp_directory_path()));
 }
-
-// Panels of their own colours around the canvas, as the windowed view shows them.
-void DrawPanels(Screen& screen) {
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const bool canvas = x >= layout::kCanvasX1 && x <= layout::kCanvasX2 && y >= layout::kCanvasY1 &&
-                          y <= layout::kCanvasY2;
-      if (!canvas) screen.WritePixel(x, y, static_cast<std::uint8_t>(16 + (x / 19 + y / 19) % 8));
-    }
-  }
-  screen.BeginFrame();
-}
-
-// The editor in the windowed view as start-up leaves it: the picture in FULL.BSV, the panels around its
-// canvas on the screen and in NOTFULL.BSV, the canvas in NFULL.BSV.
-struct EditorBench {
-  BenchDirectory directory;
-  Program program{std::make_unique<HeadlessBackend>(SessionScript{}, directory.path), directory.path};
-  ScreenServices& services = program.services();
-  Screen& screen = services.screen;
-  Editor& editor = program.editor();
-  EditorBench() {
-    services.EnterGraphicsScreen();
-    FillWithColours(screen);
-    SaveScratch(editor, kFullFile, 0, 0, kScreenWidth - 1, kScreenHeight - 1);
-    DrawPanels(screen);
-    SaveScratch(editor, kNotFullFile, 0, 0, kScreenWidth - 1, layout::kPanelScreenLastRow);
-    SaveScratch(editor, kNFullFile, layout::kCanvasX1, layout::kCanvasY1, layout::kCanvasX2,
-                layout::kCanvasY2);
-  }
-};
 
 // The floors' side: scratch files of 64,011 bytes held open, a screen and the bytes of one file.
 class FloorFiles {
@@ -159,7 +131,7 @@ void FullToWindowedFloor(FloorFiles& files) {
 }
 
 void BM_ViewSwitch(benchmark::State& state) {
-  EditorBench bench;
+  EditorBench bench = Headless();
   for (auto _ : state) {
     ViewToggle(bench.editor);
     ViewToggle(bench.editor);
@@ -178,7 +150,7 @@ void BM_ViewSwitch_Floor(benchmark::State& state) {
 BENCHMARK(BM_ViewSwitch_Floor);
 
 void BM_UndoSnapshot(benchmark::State& state) {
-  EditorBench bench;
+  EditorBench bench = Headless();
   UndoSnapshot(bench.editor);  // the undo files exist from the first tool on
   for (auto _ : state) UndoSnapshot(bench.editor);
 }
@@ -198,35 +170,64 @@ void BM_UndoSnapshot_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoSnapshot_Floor);
 
-// The box a drag draws: its far corner moves over 64 places.
-constexpr int kBoxLeft = 100, kBoxTop = 50, kBoxBottom = 100;
-int BoxRight(int step) {
-  return 150 + (step & 63);
-}
-
 void BM_DragPass(benchmark::State& state) {
-  EditorBench bench;
-  bench.screen.SetClip(kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2);
-  bench.screen.CaptureBlock(kCanvasX1, kCanvasY1, kCanvasX2, kCanvasY2, bench.editor.BlockBuffer);
-  int step = 0;
-  for (auto _ : state) {
-    bench.screen.PasteBlock(kCanvasX1, kCanvasY1, bench.editor.BlockBuffer, PutAction::Pset);
-    bench.screen.DrawBox(kBoxLeft, kBoxTop, BoxRight(step++), kBoxBottom, 15);
-  }
+  if (!DragBox([&state] { return state.KeepRunning(); })) state.SkipWithError("the drag drew no box");
 }
 BENCHMARK(BM_DragPass);
 
+// The 8x8 cells of the characters as the screen's bytes, colour 15 on 0, row by row.
+using CellImage = std::array<std::uint8_t, 64>;
+std::array<CellImage, 128> CellImages() {
+  std::array<CellImage, 128> cells{};
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const std::array<std::uint8_t, 8> glyph = Glyph(static_cast<unsigned char>(c));
+    for (std::size_t i = 0; i < 64; ++i) cells[c][i] = (glyph[i / 8] & (0x80U >> (i % 8))) != 0 ? 15 : 0;
+  }
+  return cells;
+}
+
+// The status line's text for the far corner at driver x, row 100: " 99.5  49 Box" and its like.
+std::size_t StatusText(int driver_x, char* text) {
+  const int x = driver_x / 2 - kCanvasX1;
+  char* end = text;
+  *end++ = ' ';
+  if (x >= 100) *end++ = static_cast<char>('0' + x / 100);
+  if (x >= 10) *end++ = static_cast<char>('0' + x / 10 % 10);
+  *end++ = static_cast<char>('0' + x % 10);
+  if ((driver_x & 1) != 0) {
+    *end++ = '.';
+    *end++ = '5';
+  }
+  for (const char c : {' ', ' ', '9', '9', ' ', 'B', 'o', 'x'}) *end++ = c;
+  return static_cast<std::size_t>(end - text);
+}
+
+// The same writes made directly: the status line's cells on the prompt area's last row, which then moves up
+// a row over the one above and is left blank; the canvas rows copied back over the last box and the new
+// outline written.
 void BM_DragPass_Floor(benchmark::State& state) {
   constexpr int kCanvasWidth = kCanvasX2 - kCanvasX1 + 1;
+  constexpr std::size_t kLastRowTop = (kScreenHeight - 8) * kScreenWidth;
+  static const std::array<CellImage, 128> cells = CellImages();
   std::vector<std::uint8_t> canvas(static_cast<std::size_t>(kCanvasWidth) * (kCanvasY2 - kCanvasY1 + 1), 3);
   std::vector<std::uint8_t> screen(kScreenPixels, 0);
-  int step = 0;
+  long long step = 0;
   for (auto _ : state) {
+    const int driver_x = BoxRightDriver(step++);
+    std::array<char, 16> text{};
+    const std::size_t length = StatusText(driver_x, text.data());
+    for (std::size_t column = 0; column < length; ++column) {
+      const CellImage& cell = cells[static_cast<unsigned char>(text[column])];
+      for (std::size_t y = 0; y < 8; ++y)
+        std::memcpy(&screen[kLastRowTop + y * kScreenWidth + column * 8], &cell[y * 8], 8);
+    }
+    std::memcpy(&screen[kLastRowTop - 8 * kScreenWidth], &screen[kLastRowTop], 8 * kScreenWidth);
+    std::memset(&screen[kLastRowTop], 0, 8 * kScreenWidth);
     for (int row = 0; row <= kCanvasY2 - kCanvasY1; ++row) {
       std::memcpy(&screen[static_cast<std::size_t>(row + kCanvasY1) * kScreenWidth + kCanvasX1],
                   &canvas[static_cast<std::size_t>(row) * kCanvasWidth], kCanvasWidth);
     }
-    const int right = BoxRight(step++);
+    const int right = driver_x / 2;
     const auto width = static_cast<std::size_t>(right - kBoxLeft + 1);
     std::memset(&screen[static_cast<std::size_t>(kBoxTop) * kScreenWidth + kBoxLeft], 15, width);
     std::memset(&screen[static_cast<std::size_t>(kBoxBottom) * kScreenWidth + kBoxLeft], 15, width);
@@ -241,7 +242,7 @@ void BM_DragPass_Floor(benchmark::State& state) {
 BENCHMARK(BM_DragPass_Floor);
 
 void BM_FloodFill(benchmark::State& state) {
-  EditorBench bench;
+  EditorBench bench = Headless();
   bench.screen.ClearScreen();
   int colour = 0;
   for (auto _ : state) bench.screen.FloodFill(160, 100, ++colour & 0x7F, 255);
@@ -262,7 +263,7 @@ void BM_FloodFill_Floor(benchmark::State& state) {
 BENCHMARK(BM_FloodFill_Floor);
 
 void BM_ComposeFrame(benchmark::State& state) {
-  EditorBench bench;
+  EditorBench bench = Headless();
   const Display display{&bench.screen, &bench.services.text, &bench.program.mouse().View()};
   FrameImage frame;
   for (auto _ : state) {

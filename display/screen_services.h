@@ -25,6 +25,7 @@ class ScreenServices {
   // Every pixel 0 and the text cursor to the first row of the text area (called with no clip).
   void ClearScreen();
   void PrintItem(const Item& item, LineEnd ending) { text.PrintItem(item, ending); }
+  void PrintItems(std::span<const Item> items, LineEnd ending) { text.PrintItems(items, ending); }
   void ClearPromptArea() { text.ClearPromptArea(); }
   // Writes the prompt as it stands, reads keys with echo until Enter (Backspace removes the last one),
   // then ends the line. Returns what was typed.

@@ -37,6 +37,10 @@ TINTOR_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev l
 TINTOR_TEST_PACKAGES=(xvfb xdotool python3-xlib imagemagick python3-pcbasic clang libclang-rt-14-dev man-db
   desktop-file-utils strace xfonts-base)
 
+# What the figures scripts need besides: pngquant, the peer scripts/converter_vs_pngquant.py measures the
+# converter's colour reduction beside (installed by that script, not by ./test).
+TINTOR_BENCH_PACKAGES=(pngquant)
+
 tintor_configure_and_build() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j "$(nproc)" "$@"

@@ -1,5 +1,7 @@
 #include "tools/tool_loop.h"
 
+#include <array>
+
 #include "colour/colour_selector.h"
 #include "data/panel_cells.h"
 #include "editor/view_toggle.h"
@@ -7,10 +9,8 @@
 namespace tintor {
 
 void StatusLine(Editor& editor, std::string_view word) {
-  ScreenServices& services = editor.services;
-  services.PrintItem(Single(editor.Px() - 51), LineEnd::Continue);
-  services.PrintItem(Integer{editor.Py() - 1}, LineEnd::Continue);
-  services.PrintItem(word, LineEnd::End);
+  const std::array<Item, 3> items{Single(editor.Px() - 51), Integer{editor.Py() - 1}, word};
+  editor.services.PrintItems(items, LineEnd::End);
 }
 
 PanelResult PanelCheck(Editor& editor) {

@@ -60,16 +60,13 @@ class FrameBookkeeping {
   bool BusySinceInputCall(const ScreenPixels& pixels);
 
  private:
-  void Touch(std::size_t index);
-
   ScreenPixels frame_start_{};
   ScreenPixels shown_{};
   ScreenPixels at_input_call_{};
   bool frame_dirty_ = true;
   bool busy_since_input_call_ = true;
-  // The rows written since the previous input call, first > last when none.
-  int first_row_written_ = kScreenHeight;
-  int last_row_written_ = -1;
+  // The rows whose pixels a write may have changed since the previous input call.
+  std::array<bool, kScreenHeight> rows_written_{};
 };
 
 }  // namespace tintor

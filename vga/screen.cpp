@@ -201,6 +201,11 @@ void Screen::WriteRun(int x, int y, std::span<const std::uint8_t> run) {
   frames_.WriteRun(pixels_, Index(x, y), run.size(), run.data(), PutAction::Pset, Shown::Always);
 }
 
+void Screen::WriteRows(int x, int y, std::size_t width, std::size_t rows, const std::uint8_t* source,
+                       std::size_t stride) {
+  frames_.WriteRows(pixels_, Index(x, y), width, rows, source, stride, PutAction::Pset, Shown::Always);
+}
+
 void Screen::ClippedPixel(int x, int y, int colour) {
   if (clip_.Contains(x, y)) WritePixel(x, y, ColourIndex(colour));
 }
@@ -269,10 +274,10 @@ void Screen::FillBox(double x1, double y1, double x2, double y2, int colour) {
   if (left > right || top > bottom) return;
   std::array<std::uint8_t, kScreenWidth> row{};
   row.fill(ColourIndex(colour));
-  const auto count = static_cast<std::size_t>(right - left + 1);
-  for (int y = top; y <= bottom; ++y) {
-    frames_.WriteRun(pixels_, Index(left, y), count, row.data(), PutAction::Pset, Shown::Always);
-  }
+  // Every row from the same run of the colour.
+  frames_.WriteRows(pixels_, Index(left, top), static_cast<std::size_t>(right - left + 1),
+                    static_cast<std::size_t>(bottom - top + 1), row.data(), 0, PutAction::Pset,
+                    Shown::Always);
 }
 
 void Screen::DrawEllipse(double cx, double cy, double r, int colour, double aspect) {

@@ -80,6 +80,9 @@ class Screen {
   void WritePixel(int x, int y, std::uint8_t colour);
   // The pixels of a run on row y from column x, as WritePixel writes each; the run lies on the screen.
   void WriteRun(int x, int y, std::span<const std::uint8_t> run);
+  // `rows` such runs of `width` pixels one below the other from row y, run r from source + r * stride.
+  void WriteRows(int x, int y, std::size_t width, std::size_t rows, const std::uint8_t* source,
+                 std::size_t stride);
   std::span<const std::uint8_t, kScreenPixels> Pixels() const { return pixels_; }
 
   // Display side: the image to present for the frame now ending, then start a new frame.

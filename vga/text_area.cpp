@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -20,13 +21,26 @@ constexpr int kPromptFirstRow = 24;
 constexpr int kPromptLastRow = 25;
 constexpr char kBlank = ' ';
 
-std::string ItemText(const Item& item) {
+// The pixels of a glyph's row for each of its 256 bit patterns, bit 7 the leftmost pixel.
+using CellRow = std::array<std::uint8_t, kCellPixels>;
+constexpr std::array<CellRow, 256> kCellRows = [] {
+  std::array<CellRow, 256> rows{};
+  for (unsigned bits = 0; bits < rows.size(); ++bits) {
+    for (unsigned x = 0; x < kCellPixels; ++x)
+      rows[bits][x] = (bits & (0x80U >> x)) != 0 ? kTextColour : kBackgroundColour;
+  }
+  return rows;
+}();
+
+// The characters of an item: a text as it is, a number as PRINT shows it (held in `number`).
+std::string_view ItemText(const Item& item, std::string& number) {
   struct Formatter {
-    std::string operator()(std::string_view text) const { return std::string(text); }
-    std::string operator()(Integer number) const { return FormatInteger(number.value); }
-    std::string operator()(Single number) const { return FormatReal(number.value); }
+    std::string& number;
+    std::string_view operator()(std::string_view text) const { return text; }
+    std::string_view operator()(Integer value) const { return number = FormatInteger(value.value); }
+    std::string_view operator()(Single value) const { return number = FormatReal(value.value); }
   };
-  return std::visit(Formatter{}, item);
+  return std::visit(Formatter{number}, item);
 }
 
 }  // namespace
@@ -59,7 +73,7 @@ void TextArea::SetTextArea(int first_row, int last_row) {
 void TextArea::ClearPromptArea() {
   for (int row = kPromptFirstRow; row <= kPromptLastRow; ++row) {
     grid_[static_cast<std::size_t>(row - 1)].fill(kBlank);
-    for (int column = 1; column <= Columns(); ++column) DrawCell(row, column);
+    DrawCells(row, 1, Columns());
   }
   cursor_row_ = kPromptFirstRow;
   cursor_column_ = 1;
@@ -73,10 +87,30 @@ void TextArea::HomeCursor() {
 }
 
 void TextArea::PrintItem(const Item& item, LineEnd ending) {
-  const std::string text = ItemText(item);
-  const int room = Columns() - cursor_column_ + 1;
-  if (static_cast<int>(text.size()) > room && cursor_column_ != 1) NewLine();
-  for (const char c : text) PutCharacter(c);
+  PrintItems({&item, 1}, ending);
+}
+
+// The characters go into the grid first; the stretch of them on a row is drawn once, as the cursor leaves
+// the row or the items end (before a scroll moves the row's pixels).
+void TextArea::PrintItems(std::span<const Item> items, LineEnd ending) {
+  int first_column = cursor_column_;
+  const auto next_line = [this, &first_column] {
+    DrawCells(cursor_row_, first_column, cursor_column_ - 1);
+    NewLine();
+    first_column = cursor_column_;
+  };
+  std::string number;
+  for (const Item& item : items) {
+    const std::string_view text = ItemText(item, number);
+    const int room = Columns() - cursor_column_ + 1;
+    if (static_cast<int>(text.size()) > room && cursor_column_ != 1) next_line();
+    for (const char c : text) {
+      if (cursor_column_ > Columns()) next_line();
+      grid_[static_cast<std::size_t>(cursor_row_ - 1)][static_cast<std::size_t>(cursor_column_ - 1)] = c;
+      ++cursor_column_;
+    }
+  }
+  DrawCells(cursor_row_, first_column, cursor_column_ - 1);
   if (ending == LineEnd::End) NewLine();
 }
 
@@ -96,7 +130,7 @@ void TextArea::EraseLastCharacter() {
     return;
   }
   grid_[static_cast<std::size_t>(cursor_row_ - 1)][static_cast<std::size_t>(cursor_column_ - 1)] = kBlank;
-  DrawCell(cursor_row_, cursor_column_);
+  DrawCells(cursor_row_, cursor_column_, cursor_column_);
 }
 
 std::string TextArea::RowText(int row) const {
@@ -111,7 +145,7 @@ std::string TextArea::RowText(int row) const {
 void TextArea::PutCharacter(char c) {
   if (cursor_column_ > Columns()) NewLine();
   grid_[static_cast<std::size_t>(cursor_row_ - 1)][static_cast<std::size_t>(cursor_column_ - 1)] = c;
-  DrawCell(cursor_row_, cursor_column_);
+  DrawCells(cursor_row_, cursor_column_, cursor_column_);
   ++cursor_column_;
 }
 
@@ -125,22 +159,23 @@ void TextArea::NewLine() {
   cursor_column_ = 1;
 }
 
-// Text is drawn straight into the pixels: the prompt area lies outside the canvas clip the tools keep.
-void TextArea::DrawCell(int row, int column) {
-  if (!screen_.InGraphicsMode()) return;
-  const char c = grid_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
-  const std::array<std::uint8_t, 8> glyph = Glyph(static_cast<unsigned char>(c));
-  const int left = (column - 1) * kCellPixels;
-  const int top = (row - 1) * kCellPixels;
-  for (int y = 0; y < kCellPixels; ++y) {
-    const std::uint8_t bits = glyph[static_cast<std::size_t>(y)];
-    std::array<std::uint8_t, kCellPixels> line{};
-    for (int x = 0; x < kCellPixels; ++x) {
-      const bool lit = (bits & (0x80U >> x)) != 0;
-      line[static_cast<std::size_t>(x)] = lit ? kTextColour : kBackgroundColour;
+// Text is drawn straight into the pixels: the prompt area lies outside the canvas clip the tools keep. The
+// cells first..last of the row (nothing when last < first) are drawn as one stretch of eight pixel rows.
+void TextArea::DrawCells(int row, int first_column, int last_column) {
+  if (!screen_.InGraphicsMode() || last_column < first_column) return;
+  const auto& characters = grid_[static_cast<std::size_t>(row - 1)];
+  const auto first = static_cast<std::size_t>(first_column - 1);
+  const auto cells = static_cast<std::size_t>(last_column - first_column + 1);
+  std::array<std::uint8_t, kCellPixels * kScreenWidth> pixels;
+  const std::size_t width = cells * kCellPixels;
+  for (std::size_t cell = 0; cell < cells; ++cell) {
+    const std::array<std::uint8_t, 8> glyph = Glyph(static_cast<unsigned char>(characters[first + cell]));
+    for (std::size_t y = 0; y < kCellPixels; ++y) {
+      std::memcpy(&pixels[y * width + cell * kCellPixels], kCellRows[glyph[y]].data(), kCellPixels);
     }
-    screen_.WriteRun(left, top + y, line);
   }
+  screen_.WriteRows(static_cast<int>(first) * kCellPixels, (row - 1) * kCellPixels, width, kCellPixels,
+                    pixels.data(), width);
 }
 
 // Rows first+1..last move up one row, pixels too, and the last row becomes blank (colour 0).
@@ -150,23 +185,16 @@ void TextArea::ScrollUp() {
   }
   grid_[static_cast<std::size_t>(last_row_ - 1)].fill(kBlank);
   if (!screen_.InGraphicsMode()) return;
-  const int first_y = (first_row_ - 1) * kCellPixels;
-  const int last_y = last_row_ * kCellPixels - 1;
-  // Row by row: the status line scrolls the area on every pass of the tools.
-  static constexpr std::array<std::uint8_t, kScreenWidth> kBlankRow = [] {
-    std::array<std::uint8_t, kScreenWidth> row{};
-    row.fill(kBackgroundColour);
-    return row;
-  }();
-  for (int y = first_y; y <= last_y; ++y) {
-    if (y + kCellPixels <= last_y) {
-      screen_.WriteRun(
-          0, y,
-          screen_.Pixels().subspan(static_cast<std::size_t>(y + kCellPixels) * kScreenWidth, kScreenWidth));
-    } else {
-      screen_.WriteRun(0, y, kBlankRow);
-    }
+  // A text row at a time, from the top: each takes the pixels of the row below before they move.
+  static constexpr std::array<std::uint8_t, kCellPixels * kScreenWidth> kBlankRow{};
+  static_assert(kBackgroundColour == 0);
+  const auto row_pixels = static_cast<std::size_t>(kCellPixels) * kScreenWidth;
+  for (int row = first_row_; row < last_row_; ++row) {
+    const std::uint8_t* below = &screen_.Pixels()[static_cast<std::size_t>(row) * row_pixels];
+    screen_.WriteRows(0, (row - 1) * kCellPixels, kScreenWidth, kCellPixels, below, kScreenWidth);
   }
+  screen_.WriteRows(0, (last_row_ - 1) * kCellPixels, kScreenWidth, kCellPixels, kBlankRow.data(),
+                    kScreenWidth);
 }
 
 }  // namespace tintor

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,8 @@ class TextArea {
   // Cursor to the first row of the text area, column 1 (the screen was cleared).
   void HomeCursor();
   void PrintItem(const Item& item, LineEnd ending);
+  // The items one after the other, each as PrintItem puts it, the last one ended by `ending`.
+  void PrintItems(std::span<const Item> items, LineEnd ending);
   // One typed character echoed at the cursor, and its removal by Backspace (for AskLine).
   void EchoCharacter(char c);
   void EraseLastCharacter();
@@ -43,7 +46,7 @@ class TextArea {
  private:
   void PutCharacter(char c);
   void NewLine();
-  void DrawCell(int row, int column);
+  void DrawCells(int row, int first_column, int last_column);
   void ScrollUp();
 
   Screen& screen_;

@@ -14,8 +14,11 @@ bool IsSoftwareRasterizer(std::string_view gl_renderer);
 // The renderer that shows the window's frames at the least cost. SDL prefers OpenGL; where OpenGL runs on
 // a software rasterizer, a frame scaled up to the window costs several times what SDL's software renderer
 // takes with its frames put straight into the window (framebuffer acceleration off; with it, SDL would draw
-// them through the same software OpenGL). A driver the user named (SDL_RENDER_DRIVER) is kept, and so is
-// the user's own SDL_FRAMEBUFFER_ACCELERATION. Nothing when no renderer can be made.
+// them through the same software OpenGL). Where that is plain without an OpenGL context
+// (LIBGL_ALWAYS_SOFTWARE set, no GPU device node, an X server without direct rendering, as Xvfb is) none is
+// made, since making one costs more than the rest of the start; elsewhere the OpenGL renderer is made and
+// kept unless its context says it is a software rasterizer. A driver the user named (SDL_RENDER_DRIVER) is
+// kept, and so is the user's own SDL_FRAMEBUFFER_ACCELERATION. Nothing when no renderer can be made.
 SDL_Renderer* CreateCheapestRenderer(SDL_Window* window);
 
 // The renderer's name and, for the software renderer, the framebuffer acceleration in force:

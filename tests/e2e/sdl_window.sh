@@ -5,8 +5,8 @@
 # Alt+Enter on this bare display, with no window manager to honour a fullscreen request, must still leave
 # the picture letterboxed into the window and the pointer mapped to it, both ways; Ctrl+G lays a grid over
 # it and takes it away. The display has no GPU, so OpenGL would run on a software rasterizer: the window is
-# drawn by SDL's software renderer with framebuffer acceleration off, unless the user's own SDL settings say
-# otherwise.
+# drawn by SDL's software renderer with framebuffer acceleration off, chosen without loading an OpenGL
+# driver, unless the user's own SDL settings say otherwise.
 # Usage: sdl_window.sh SDL_PROBE
 set -euo pipefail
 probe=$1
@@ -38,6 +38,11 @@ for _ in $(seq 100); do grep -q '^ready$' "$work/out.log" && break; sleep 0.1; d
 grep -q '^ready$' "$work/out.log" || fail "the probe did not get ready"
 renderer=$(grep '^renderer ' "$work/out.log")
 [ "$renderer" = "renderer software, framebuffer acceleration 0" ] || fail "with no GPU the window is drawn by: $renderer"
+# Chosen without an OpenGL context, whose making would cost more than the rest of the start: no OpenGL
+# driver was loaded at all.
+if grep -q -E 'libGLX_mesa|_dri\.so|libLLVM' "/proc/$probe_pid/maps"; then
+  fail "an OpenGL driver was loaded to choose the renderer"
+fi
 # The user's own choices, each in a probe of its own that is ended once it tells its renderer.
 renderer_with() {  # VARIABLE=VALUE
   env "$1" "$probe" >"$work/chosen.log" 2>&1 &

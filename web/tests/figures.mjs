@@ -1,23 +1,33 @@
-// The page's figures, measured side by side in one run and printed (not a test: the machine is shared and
-// its timings are noisy, so nothing here passes or fails):
-//   - navigation to the welcome screen against a minimal Emscripten page that draws one canvas frame;
+// The page's figures, measured side by side in one run and printed beside their floors and targets (not a
+// test: the machine is shared and its timings are noisy, so nothing here passes or fails):
+//   - navigation to the welcome screen against two floors: a minimal Emscripten page that draws one canvas
+//     frame, and the same page on the program's runtime (exceptions, Asyncify, the data file, a store of
+//     IndexedDB read before main as the page reads its folder), in turn in fresh browser contexts;
 //   - the transfer size of the whole site, gzip-compressed;
 //   - the renderer process's CPU while the page waits at the welcome screen, in the main loop, and with a
 //     tool on the canvas;
-//   - a Box drag's cost per pass of the program in the page against the native editor's (headless, the
-//     same drag as a session script).
-// Usage: node tests/figures.mjs   (after the site, build-emscripten/web/minimal and build/ are built)
+//   - a Box drag's whole pass (the mouse read with the frame decision, the status line, the rubber band)
+//     in the page against the native benchmark's (bench/drag_pass.h drives both): rounds of 4000 passes,
+//     each timed by one clock reading at each end, the first rounds (while V8 still optimises the code)
+//     left out and the median of the rest reported.
+// Usage: node tests/figures.mjs   (after the site, build-emscripten/web/{minimal,minimal-runtime,drag} and
+// build/ are built; the native benchmark is build-release's when there is one)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { click, openEditor, point, settle, startBrowser, startServer, waitFor, pagePoint, SITE } from './support.mjs';
+import { click, openEditor, point, startBrowser, startServer, waitFor, SITE } from './support.mjs';
 
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const MINIMAL = path.join(ROOT, 'build-emscripten/web/minimal');
-const NATIVE = path.join(ROOT, 'build/shell/tintor16');
-const NATIVE_DATA = path.join(ROOT, 'build/data');
+const MINIMAL_RUNTIME = path.join(ROOT, 'build-emscripten/web/minimal-runtime');
+const DRAG = path.join(ROOT, 'build-emscripten/web/drag');
+const NATIVE_BENCH = ['build-release', 'build'].map((dir) => path.join(ROOT, dir, 'bench/editor_paths'))
+  .find((file) => fs.existsSync(file));
+// The drag page's rounds left out while the code warms up.
+const WARM_ROUNDS = Number(process.env.WARM_ROUNDS || 4);
+const START_TARGET = 1.5;
+const DRAG_TARGET = 2.0;
 const ROUNDS = Number(process.env.ROUNDS || 9);
 const CPU_SECONDS = Number(process.env.CPU_SECONDS || 20);
 // For a minute and more after the page is loaded the browser goes on with work of its own (compiling the
@@ -45,14 +55,14 @@ async function firstFrame(browser, url) {
   return ms;
 }
 
-async function navigation(browser, site, minimal) {
-  const editor = [];
-  const floor = [];
+// The pages one after the other each round, in a random order.
+async function navigation(browser, sites) {
+  const times = Object.fromEntries(Object.keys(sites).map((name) => [name, []]));
   for (let round = 0; round < ROUNDS; round += 1) {
-    editor.push(await firstFrame(browser, site.url));
-    floor.push(await firstFrame(browser, minimal.url));
+    const order = Object.keys(sites).sort(() => Math.random() - 0.5);
+    for (const name of order) times[name].push(await firstFrame(browser, sites[name].url));
   }
-  return { editor: median(editor), floor: median(floor) };
+  return Object.fromEntries(Object.entries(times).map(([name, values]) => [name, median(values)]));
 }
 
 function transferSize(root) {
@@ -130,69 +140,44 @@ async function writeBacks(browser, site) {
   return times;
 }
 
-// The page: the Box drawn while the pointer goes back and forth over the canvas, the button held.
-async function pageDrag(browser, site, moves) {
+// The page's microseconds a drag pass, the rounds after the warm ones: their median, least and most.
+async function pageDrag(browser, drag) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await openEditor(page, site.url);
-  await page.keyboard.press('Space');
-  await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor');
-  await click(page, 9, 47);
-  await point(page, 60, 10);
-  await page.mouse.down();
-  await settle(page);
-  const a = await pagePoint(page, 300, 120);
-  const b = await pagePoint(page, 250, 100);
-  const before = await page.evaluate(() => [window.tintor.programSeconds(), window.tintor.mouseReads()]);
-  for (let i = 0; i < moves; i += 1) {
-    const at = i % 2 === 0 ? a : b;
-    await page.mouse.move(at.x, at.y);
-  }
-  await settle(page);
-  const after = await page.evaluate(() => [window.tintor.programSeconds(), window.tintor.mouseReads()]);
-  await page.mouse.up();
+  await page.goto(drag.url);
+  await waitFor(page, () => performance.getEntriesByName('tintor-drag-done').length > 0, 'the drag rounds', 300000);
+  const rounds = await page.evaluate(() => window.tintorDragRounds);
   await context.close();
-  return { microseconds: (1e6 * (after[0] - before[0])) / (after[1] - before[1]), passes: after[1] - before[1] };
+  if (rounds.some((us) => us < 0)) throw new Error('the drag page drew no box');
+  const steady = rounds.slice(WARM_ROUNDS);
+  return { microseconds: median(steady), least: Math.min(...steady), most: Math.max(...steady), first: rounds[0],
+    rounds: steady.length };
 }
 
-// The native editor: the same drag, one pass a tick, timed against the same session without it.
-function nativeSession(work, ticks) {
-  const lines = ['keys \\s', 'mouse 18 47 0 5', 'mouse 18 47 1 10', 'mouse 18 47 0 5', 'mouse 120 10 0 5',
-    'mouse 120 10 1 5'];
-  for (let i = 0; i < ticks; i += 1) lines.push(i % 2 === 0 ? 'mouse 600 120 1 1' : 'mouse 500 100 1 1');
-  lines.push('mouse 500 100 0 5');
-  fs.writeFileSync(path.join(work, 'session.txt'), `${lines.join('\n')}\n`);
-  const began = process.hrtime.bigint();
-  execFileSync(NATIVE, [], { cwd: work, env: { ...process.env, TINTOR_SESSION: path.join(work, 'session.txt') } });
-  return Number(process.hrtime.bigint() - began) / 1e9;
-}
-
-function nativeDrag(ticks) {
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tintor-figures-'));
-  try {
-    for (const name of ['DEFAULT.PAL', 'TOOLS.ICO']) fs.copyFileSync(path.join(NATIVE_DATA, name), path.join(work, name));
-    const without = [];
-    const withDrag = [];
-    for (let round = 0; round < 5; round += 1) {
-      without.push(nativeSession(work, 0));
-      withDrag.push(nativeSession(work, ticks));
-    }
-    return { microseconds: (1e6 * (median(withDrag) - median(without))) / ticks, passes: ticks };
-  } finally {
-    fs.rmSync(work, { recursive: true, force: true });
-  }
+// The native benchmark's microseconds a drag pass: the median of its repetitions.
+function nativeDrag() {
+  const out = execFileSync(NATIVE_BENCH, ['--benchmark_filter=^BM_DragPass$', '--benchmark_repetitions=9',
+    '--benchmark_format=json'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+  const runs = JSON.parse(out).benchmarks.filter((run) => run.run_type === 'iteration');
+  const units = { ns: 1e-3, us: 1, ms: 1e3 };
+  return median(runs.map((run) => run.real_time * units[run.time_unit]));
 }
 
 const site = await startServer(SITE);
 const minimal = await startServer(MINIMAL);
+const minimalRuntime = await startServer(MINIMAL_RUNTIME);
+const drag = await startServer(DRAG);
 const browser = await startBrowser();
+const verdict = (ratio, target) => `${ratio.toFixed(2)}x (target ${target.toFixed(1)}x${ratio <= target ? '' : ', MISSED'})`;
 try {
   const size = transferSize(SITE);
   console.log(`transfer size, gzip -9: ${(size.total / 1024).toFixed(1)} KiB ` +
     `(${Object.entries(size.files).map(([n, b]) => `${n} ${(b / 1024).toFixed(1)}`).join(', ')})`);
-  const start = await navigation(browser, site, minimal);
-  console.log(`navigation to the first frame, median of ${ROUNDS}: page ${start.editor.toFixed(1)} ms, ` +
-    `minimal page ${start.floor.toFixed(1)} ms, ratio ${(start.editor / start.floor).toFixed(2)}`);
+  const start = await navigation(browser, { editor: site, minimal, runtime: minimalRuntime });
+  console.log(`navigation to the first frame, median of ${ROUNDS}: page ${start.editor.toFixed(1)} ms; ` +
+    `minimal page ${start.minimal.toFixed(1)} ms, ratio ${(start.editor / start.minimal).toFixed(2)}x; ` +
+    `minimal page on the same runtime ${start.runtime.toFixed(1)} ms, ratio ` +
+    `${verdict(start.editor / start.runtime, START_TARGET)}`);
   const idle = await idleShares(browser, site);
   const blank = await browser.newPage();
   await blank.goto(minimal.url);
@@ -204,13 +189,16 @@ try {
   const kept = await writeBacks(browser, site);
   console.log(`write-back to IndexedDB, median of 11: one 64 KB file changed ${kept.changed.toFixed(1)} ms, ` +
     `nothing changed ${kept.unchanged.toFixed(1)} ms`);
-  const web = await pageDrag(browser, site, 400);
-  const native = nativeDrag(20000);
-  console.log(`Box drag per pass: page ${web.microseconds.toFixed(1)} us (${web.passes} passes), ` +
-    `native ${native.microseconds.toFixed(1)} us (${native.passes} passes), ratio ` +
-    `${(web.microseconds / native.microseconds).toFixed(2)}`);
+  const web = await pageDrag(browser, drag);
+  const native = nativeDrag();
+  console.log(`Box drag, the whole pass: page ${web.microseconds.toFixed(2)} us (median of ${web.rounds} rounds ` +
+    `after ${WARM_ROUNDS} warm ones, ${web.least.toFixed(2)}-${web.most.toFixed(2)}; the first ` +
+    `${web.first.toFixed(2)}), native ${native.toFixed(2)} us (${path.relative(ROOT, NATIVE_BENCH)}), ratio ` +
+    `${verdict(web.microseconds / native, DRAG_TARGET)}`);
 } finally {
   await browser.close();
   await site.close();
   await minimal.close();
+  await minimalRuntime.close();
+  await drag.close();
 }
