@@ -1,5 +1,6 @@
 #include "display/frame.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -21,12 +22,23 @@ constexpr std::uint32_t kTextGrey = 0xAAAAAA;  // light grey, colour 7 of the te
 void Blank(FrameImage& frame, int width, int height) {
   frame.width = width;
   frame.height = height;
+  frame.scale = 1;
   frame.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kBlack);
 }
 
 std::uint32_t& At(FrameImage& frame, int x, int y) {
   return frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
                       static_cast<std::size_t>(x)];
+}
+
+// The frame pixels of screen pixel (x, y), a square of the frame's scale across and down, each changed.
+template <typename Change>
+void EachFramePixel(FrameImage& frame, int x, int y, Change change) {
+  for (int down = 0; down < frame.scale; ++down) {
+    for (int across = 0; across < frame.scale; ++across) {
+      change(At(frame, x * frame.scale + across, y * frame.scale + down));
+    }
+  }
 }
 
 // Floor division, so a hot spot to the right of the cell (or a negative one) places the cell correctly.
@@ -82,31 +94,47 @@ OutlineRows Outline(const PointerView& pointer) {
 }
 
 void DrawPointer(FrameImage& frame, const PointerView& pointer) {
+  const int width = frame.width / frame.scale;
+  const int height = frame.height / frame.scale;
   const int left = FloorHalf(pointer.driver_x) - FloorHalf(pointer.hot_x_driver);
   const int top = pointer.y - pointer.hot_y;
   for (int row = 0; row < kPointerCells; ++row) {
     const int y = top + row;
-    if (y < 0 || y >= frame.height) continue;
+    if (y < 0 || y >= height) continue;
     const auto screen_row = pointer.shape.screen_mask[static_cast<std::size_t>(row)];
     const auto pointer_row = pointer.shape.pointer_mask[static_cast<std::size_t>(row)];
     for (int column = 0; column < kPointerCells; ++column) {
       const int x = left + column;
-      if (x < 0 || x >= frame.width) continue;
+      if (x < 0 || x >= width) continue;
       const int bit = 15 - column;
-      std::uint32_t& pixel = At(frame, x, y);
-      pixel = PointerPixel(((screen_row >> bit) & 1) != 0, ((pointer_row >> bit) & 1) != 0, pixel);
+      const bool screen_bit = ((screen_row >> bit) & 1) != 0;
+      const bool pointer_bit = ((pointer_row >> bit) & 1) != 0;
+      EachFramePixel(frame, x, y,
+                     [&](std::uint32_t& pixel) { pixel = PointerPixel(screen_bit, pointer_bit, pixel); });
     }
   }
   const OutlineRows outline = Outline(pointer);
   for (int row = -1; row <= kPointerCells; ++row) {
     const int y = top + row;
-    if (y < 0 || y >= frame.height) continue;
+    if (y < 0 || y >= height) continue;
     for (int column = -1; column <= kPointerCells; ++column) {
       const int x = left + column;
-      if (x < 0 || x >= frame.width) continue;
+      if (x < 0 || x >= width) continue;
       if (((outline[static_cast<std::size_t>(row + 1)] >> (kPointerCells - column)) & 1) != 0) {
-        At(frame, x, y) = kBlack;
+        EachFramePixel(frame, x, y, [](std::uint32_t& pixel) { pixel = kBlack; });
       }
+    }
+  }
+}
+
+// Lines on the first frame pixel of every `step`th column and row of the screen, white and black by turns a
+// screen pixel at a time: on any colour one of the two shows, as the pointer's outline shows its white.
+void DrawGrid(FrameImage& frame, int step) {
+  const int spacing = step * frame.scale;
+  for (int y = 0; y < frame.height; ++y) {
+    const int stride = y % spacing == 0 ? 1 : spacing;
+    for (int x = 0; x < frame.width; x += stride) {
+      At(frame, x, y) = (x / frame.scale + y / frame.scale) % 2 == 0 ? kWhite : kBlack;
     }
   }
 }
@@ -135,12 +163,31 @@ void LookUp(const std::uint32_t* __restrict words, const std::uint8_t* __restric
   for (std::size_t i = 0; i < kScreenPixels; ++i) out[i] = words[indices[i]];
 }
 
-void GraphicsFrame(const Display& display, FrameImage& frame) {
-  frame.width = kScreenWidth;
-  frame.height = kScreenHeight;
-  frame.pixels.resize(kScreenPixels);
+// Each pixel as a square of the frame's scale: a row looked up across, then copied down.
+void LookUpEnlarged(const std::uint32_t* words, const std::uint8_t* indices, FrameImage& frame) {
+  const auto width = static_cast<std::size_t>(frame.width);
+  const auto scale = static_cast<std::size_t>(frame.scale);
+  for (std::size_t y = 0; y < kScreenHeight; ++y) {
+    std::uint32_t* row = &frame.pixels[y * scale * width];
+    for (std::size_t x = 0; x < kScreenWidth; ++x) {
+      std::fill_n(row + x * scale, scale, words[indices[y * kScreenWidth + x]]);
+    }
+    for (std::size_t copy = 1; copy < scale; ++copy) std::copy_n(row, width, row + copy * width);
+  }
+}
+
+void GraphicsFrame(const Display& display, const Grid& grid, FrameImage& frame) {
+  frame.scale = grid.step > 0 ? std::max(grid.scale, 1) : 1;
+  frame.width = kScreenWidth * frame.scale;
+  frame.height = kScreenHeight * frame.scale;
+  frame.pixels.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
   const std::array<std::uint32_t, 256> words = PaletteWords(*display.screen);
-  LookUp(words.data(), display.screen->ShownPixels().data(), frame.pixels.data());
+  if (frame.scale == 1) {
+    LookUp(words.data(), display.screen->ShownPixels().data(), frame.pixels.data());
+  } else {
+    LookUpEnlarged(words.data(), display.screen->ShownPixels().data(), frame);
+  }
+  if (grid.step > 0) DrawGrid(frame, grid.step);
   if (display.pointer != nullptr && display.pointer->visible) DrawPointer(frame, *display.pointer);
 }
 
@@ -164,11 +211,11 @@ void TextFrame(const Display& display, FrameImage& frame) {
 
 }  // namespace
 
-void ComposeFrame(const Display& display, FrameImage& frame) {
+void ComposeFrame(const Display& display, FrameImage& frame, const Grid& grid) {
   if (display.screen == nullptr) {
     Blank(frame, kScreenWidth, kScreenHeight);
   } else if (display.screen->InGraphicsMode()) {
-    GraphicsFrame(display, frame);
+    GraphicsFrame(display, grid, frame);
   } else {
     TextFrame(display, frame);
   }

@@ -43,6 +43,10 @@ void FrameSchedule::Presented(Clock::time_point now) {
   if (due_ < now + interval_ / 2) due_ = now + interval_;
 }
 
+void FrameSchedule::Began(Clock::time_point now) {
+  due_ = std::max(due_, now + interval_ / 2);
+}
+
 bool PresentedImage::Differs(const Display& display, const PointerView& pointer) const {
   if (!remembered_) return true;
   const Screen& screen = *display.screen;

@@ -44,16 +44,16 @@ std::vector<std::uint8_t> PictureAsPng(const Screen& screen) {
 
 // White on black over a whole text row, whatever the palette makes of the program's own text colours.
 void DrawNoticeRow(FrameImage& frame, int row, std::string_view text) {
-  const int top = (row - 1) * kGlyphSize;
-  if (frame.height < top + kGlyphSize) return;
-  for (int y = top; y < top + kGlyphSize; ++y) {
+  const int cell_size = kGlyphSize * frame.scale;
+  const int top = (row - 1) * cell_size;
+  if (frame.height < top + cell_size) return;
+  for (int y = top; y < top + cell_size; ++y) {
+    const auto line = static_cast<std::size_t>((y - top) / frame.scale);
     for (int x = 0; x < frame.width; ++x) {
-      const auto cell = static_cast<std::size_t>(x / kGlyphSize);
+      const auto cell = static_cast<std::size_t>(x / cell_size);
       const std::uint8_t row_bits =
-          cell < text.size()
-              ? Glyph(static_cast<unsigned char>(text[cell]))[static_cast<std::size_t>(y - top)]
-              : 0;
-      const bool lit = ((row_bits >> (7 - x % kGlyphSize)) & 1) != 0;
+          cell < text.size() ? Glyph(static_cast<unsigned char>(text[cell]))[line] : 0;
+      const bool lit = ((row_bits >> (7 - x / frame.scale % kGlyphSize)) & 1) != 0;
       frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
                    static_cast<std::size_t>(x)] = lit ? kWhite : kBlack;
     }
@@ -89,14 +89,14 @@ std::string_view Screenshots::NoticeAt(double now_seconds) const {
 }
 
 bool Screenshots::FrameDue(double now_seconds) const {
-  return NoticeAt(now_seconds) != drawn_;
+  return NoticeAt(now_seconds) != shown_;
 }
 
-void Screenshots::Decorate(FrameImage& frame, double now_seconds, const TextArea* text) {
-  drawn_ = std::string(NoticeAt(now_seconds));
-  if (drawn_.empty()) return;
+void Screenshots::Decorate(FrameImage& frame, double now_seconds, const TextArea* text) const {
+  const std::string_view notice = NoticeAt(now_seconds);
+  if (notice.empty()) return;
   const bool cursor_on_last = text != nullptr && text->CursorRow() == kPromptLastRow;
-  DrawNoticeRow(frame, cursor_on_last ? kPromptFirstRow : kPromptLastRow, drawn_);
+  DrawNoticeRow(frame, cursor_on_last ? kPromptFirstRow : kPromptLastRow, notice);
 }
 
 }  // namespace tintor

@@ -26,11 +26,14 @@ class Screenshots {
   void Take(const Screen& screen, double now_seconds);
   // The name the last Take saved under, or "" when it saved nothing.
   const std::string& Saved() const { return saved_; }
-  // Whether a frame must be presented because the notice due now is not the one last drawn.
+  // When the last notice goes, by the clock Take was given.
+  double NoticeEnds() const { return notice_until_; }
+  // Whether a frame must be presented because the notice due now is not the one last shown.
   bool FrameDue(double now_seconds) const;
-  // Draws the notice due now on a composed frame (and remembers it as drawn); `text` tells where the cursor
-  // is.
-  void Decorate(FrameImage& frame, double now_seconds, const TextArea* text);
+  // Draws the notice due at `now_seconds` on a composed frame; `text` tells where the cursor is.
+  void Decorate(FrameImage& frame, double now_seconds, const TextArea* text) const;
+  // A frame decorated at `now_seconds` is shown.
+  void Shown(double now_seconds) { shown_ = std::string(NoticeAt(now_seconds)); }
 
  private:
   std::string_view NoticeAt(double now_seconds) const;
@@ -40,7 +43,7 @@ class Screenshots {
   DosFiles files_;
   std::string notice_;
   double notice_until_ = 0.0;
-  std::string drawn_;
+  std::string shown_;
 };
 
 }  // namespace tintor

@@ -164,6 +164,10 @@ EMSCRIPTEN_KEEPALIVE void tintor_take_screenshot() {
   if (running_backend != nullptr) running_backend->TakeScreenshot();
 }
 
+EMSCRIPTEN_KEEPALIVE void tintor_step_grid() {
+  if (running_backend != nullptr) running_backend->StepGrid();
+}
+
 EMSCRIPTEN_KEEPALIVE double tintor_mouse_reads() {
   return running_backend != nullptr ? static_cast<double>(running_backend->MouseReads()) : 0.0;
 }

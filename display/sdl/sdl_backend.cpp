@@ -2,28 +2,21 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "display/backend.h"
-#include "display/exit_signals.h"
+#include "display/backend_core.h"
 #include "display/frame.h"
-#include "display/key_buffer.h"
 #include "display/presentation.h"
-#include "display/screenshot.h"
 #include "display/sdl/renderer_choice.h"
 #include "display/sdl/video_driver_choice.h"
 #include "display/sdl/window_size.h"
 #include "display/sdl/x11_errors.h"
-#include "display/time_of_day.h"
 #include "vga/screen.h"
-#include "vga/text_area.h"
 
 namespace tintor {
 
@@ -39,9 +32,6 @@ constexpr int kDefaultRefreshHz = 60;
 // The exit signals do not end a wait for events (SDL waits on through the interruption), so a wait with
 // nothing due still wakes this often to look for them.
 constexpr auto kLongestWait = std::chrono::milliseconds(100);
-// Longer than this between two input calls, the program was working, not waiting: far above what a pass
-// of a polling loop takes, far below a frame.
-constexpr auto kMoment = std::chrono::milliseconds(1);
 
 struct Rect {
   int x = 0;
@@ -138,10 +128,13 @@ Clock::duration FrameInterval(SDL_Window* window) {
   return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / hz;
 }
 
-class SdlBackend : public Backend {
+class SdlBackend : public InteractiveBackend {
  public:
   SdlBackend(SDL_Window* window, SDL_Renderer* renderer)
-      : window_(window), renderer_(renderer), schedule_(FrameInterval(window)) {
+      : InteractiveBackend(std::filesystem::current_path(), kLongestWait),
+        window_(window),
+        renderer_(renderer),
+        schedule_(FrameInterval(window)) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window_, &width, &height);
@@ -152,9 +145,7 @@ class SdlBackend : public Backend {
     // A window lost is closed already, and closing SDL would ask the server about it again (SDL puts
     // Xlib's own error handler back as it closes, which ends the program on the first error).
     if (X11WindowLost()) return;
-    for (SDL_Texture* texture : {graphics_texture_, text_texture_}) {
-      if (texture != nullptr) SDL_DestroyTexture(texture);
-    }
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -162,76 +153,16 @@ class SdlBackend : public Backend {
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  void Attach(const Display& display) override {
-    display_ = display;
-    must_present_ = true;
-  }
-  bool MousePresent() override { return true; }
-
   std::string RendererDescription() const { return DescribeRenderer(renderer_); }
 
-  // The buttons held now, and those pressed since the last read even when already released: a short
-  // click made while the program was busy is still seen once.
-  RawMouse ReadMouse() override {
-    Service(Call::Mouse);
-    last_call_ = Call::Mouse;
-    mouse_moved_ = false;
-    RawMouse mouse = DriverPosition();
-    mouse.buttons = buttons_ | unreported_presses_;
-    unreported_presses_ = 0;
-    return mouse;
-  }
-
-  std::string ReadKey() override {
-    Service(Call::Key);
-    // A wait that reads keys alone (a prompt, the welcome screen) does not look at the mouse: a click
-    // made meanwhile is not kept for the mouse read after it, where it would answer the next question.
-    if (last_call_ == Call::Key) unreported_presses_ = 0;
-    last_call_ = Call::Key;
-    return keys_.Take();
-  }
-
-  double TimeOfDay() override { return LocalTimeOfDay(); }
-
-  void ModeChanged() override {
-    must_present_ = true;
-    schedule_.DueNow(Clock::now());
-    PresentIfDue();
-  }
-
  private:
-  enum class Call { None, Mouse, Key };
-
-  // Every input call: take in what happened and show the screen when a frame is due. The call sleeps
-  // only by the waiting rule (backend.h): no input came, and the program was not busy since the previous
-  // input call, neither drawing, nor reporting work, nor taking more than a moment since that call
-  // returned. The key read of a polling pass does not sleep either, since its mouse read has just
-  // waited. The sleep lasts until the next event or the next frame due. A frame that fell due in the sleep
-  // is presented by the next call, once the program's next pass has drawn: a preview drawn and wiped on
-  // every pass (an outline held still) is then in it, as it is in every frame of a loop that does not
-  // sleep.
-  //
-  // The calls of a busy program can come microseconds apart (a decoder's after every row); they take in
-  // events at most once a moment, which no one can tell from taking them in at every call.
-  void Service(Call call) {
-    ThrowIfExitAsked();
-    const Clock::time_point now = Clock::now();
-    const bool busy =
-        (display_.screen != nullptr && display_.screen->BusySinceInputCall()) || now - returned_ > kMoment;
-    const bool events = !busy || now - pumped_ > kMoment ? PumpEvents() : false;
-    PresentIfDue();
-    ThrowIfExitAsked();
-    const bool same_pass = call == Call::Key && last_call_ == Call::Mouse;
-    if (!events && !busy && !same_pass && !Unread(call)) {
-      SDL_WaitEventTimeout(nullptr, WaitMs());
-      PumpEvents();
-      ThrowIfExitAsked();
-    }
-    returned_ = Clock::now();
+  void Sleep(Clock::duration longest) override {
+    SDL_WaitEventTimeout(nullptr,
+                         static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(longest).count()));
   }
 
   // Where the pointer is, in the driver's units of the picture letterboxed into the window.
-  RawMouse DriverPosition() const {
+  RawMouse PointerPosition() const override {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window_, &width, &height);
@@ -240,38 +171,19 @@ class SdlBackend : public Backend {
             ToDriverUnits(window_y_, picture.y, picture.height, kDriverHeight), 0};
   }
 
-  // The pointer as the driver draws it: where the mouse is now, also while the program reads no mouse (a
-  // prompt, the welcome screen), as a mouse driver moves its pointer on every movement.
-  PointerView LivePointer() const {
-    PointerView pointer = *display_.pointer;
-    const RawMouse mouse = DriverPosition();
-    pointer.driver_x = mouse.x;
-    pointer.y = mouse.y;
-    return pointer;
+  int DisplayPixelsAcross() const override {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return LetterboxRect(width, height).width;
   }
 
-  // Input taken in by an earlier call that this kind of read has not yet given to the program.
-  bool Unread(Call call) const {
-    return call == Call::Mouse ? mouse_moved_ || unreported_presses_ != 0 : !keys_.Empty();
-  }
+  FramePacing& Pacing() override { return schedule_; }
 
   // A window lost (closed from outside, or the display gone) is a request to exit too.
-  void ThrowIfExitAsked() const {
-    if (exit_asked_ || ExitSignalled() || X11WindowLost()) throw ExitRequested{};
-  }
+  bool DisplayLost() const override { return X11WindowLost(); }
 
-  // Until the frame due, when the image to show differs from the last one presented; else as long as the
-  // exit signals allow.
-  int WaitMs() const {
-    Clock::duration wait = kLongestWait;
-    if (FramePending()) {
-      wait = std::clamp<Clock::duration>(schedule_.NextDue() - Clock::now(), {}, kLongestWait);
-    }
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
-  }
-
-  bool PumpEvents() {
-    pumped_ = Clock::now();
+  bool TakeEvents() override {
     bool any = false;
     window_changed_ = false;
     SDL_Event event;
@@ -286,28 +198,26 @@ class SdlBackend : public Backend {
   void Handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        exit_asked_ = true;
+        ExitAsked();
         break;
       case SDL_MOUSEMOTION:
         window_x_ = event.motion.x;
         window_y_ = event.motion.y;
-        mouse_moved_ = true;
+        Moved();
         break;
       case SDL_MOUSEBUTTONDOWN:
         window_x_ = event.button.x;
         window_y_ = event.button.y;
-        buttons_ |= ButtonBit(event.button.button);
-        unreported_presses_ |= ButtonBit(event.button.button);
+        Pressed(ButtonBit(event.button.button));
         break;
       case SDL_MOUSEBUTTONUP:
         window_x_ = event.button.x;
         window_y_ = event.button.y;
-        buttons_ &= ~ButtonBit(event.button.button);
-        mouse_moved_ = true;
+        Released(ButtonBit(event.button.button));
         break;
       case SDL_TEXTINPUT:
         for (const char* c = event.text.text; *c != '\0'; ++c) {
-          if (*c >= 32 && *c <= 126) keys_.Put(*c);
+          if (*c >= 32 && *c <= 126) Typed(std::string_view(c, 1));
         }
         break;
       case SDL_KEYDOWN:
@@ -328,7 +238,7 @@ class SdlBackend : public Backend {
         [[fallthrough]];
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-        must_present_ = true;
+        MustPresent();
         window_changed_ = true;
         break;
       default:
@@ -339,7 +249,11 @@ class SdlBackend : public Backend {
   void KeyDown(const SDL_KeyboardEvent& key) {
     const SDL_Keycode code = key.keysym.sym;
     if (code == SDLK_F5 && (key.keysym.mod & KMOD_CTRL) != 0) {
-      if (key.repeat == 0 && display_.screen != nullptr) screenshots_.Take(*display_.screen, Seconds());
+      if (key.repeat == 0) Screenshot();
+      return;
+    }
+    if (code == SDLK_g && (key.keysym.mod & KMOD_CTRL) != 0) {
+      if (key.repeat == 0) GridAsked();
       return;
     }
     if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0) {
@@ -347,10 +261,9 @@ class SdlBackend : public Backend {
       return;
     }
     if (const auto control = ControlKey(code)) {
-      keys_.Put(*control);
+      Typed(std::string(1, *control));
     } else if (const auto scan_code = ExtendedScanCode(code)) {
-      keys_.Put('\0');
-      keys_.Put(*scan_code);
+      Typed(std::string{'\0', *scan_code});
     }
   }
 
@@ -365,7 +278,7 @@ class SdlBackend : public Backend {
       SDL_GetWindowSize(window_, &windowed_size_.width, &windowed_size_.height);
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    must_present_ = true;
+    MustPresent();
     window_changed_ = true;
   }
 
@@ -384,42 +297,13 @@ class SdlBackend : public Backend {
     } else {
       SDL_SetWindowSize(window_, server->width, server->height);
     }
-    must_present_ = true;
+    MustPresent();
   }
 
-  // Whether the image to show differs from the last one presented, told without composing it.
-  bool FramePending() const {
-    if (display_.screen == nullptr) return false;
-    if (must_present_ || screenshots_.FrameDue(Seconds())) return true;
-    return presented_.Differs(display_, display_.pointer != nullptr ? LivePointer() : PointerView{});
-  }
-
-  // At most once a display refresh, and only when the image differs from the one presented last: the
-  // same pixels or text written again, or a preview drawn again where it rests, compose nothing.
-  void PresentIfDue() {
-    if (X11WindowLost()) return;
-    const Clock::time_point now = Clock::now();
-    if (!schedule_.Due(now) || !FramePending()) return;
-    const PointerView pointer = display_.pointer != nullptr ? LivePointer() : PointerView{};
-    Display display = display_;
-    if (display.pointer != nullptr) display.pointer = &pointer;
-    ComposeFrame(display, frame_);
-    screenshots_.Decorate(frame_, Seconds(), display_.text);
-    // A change that shows nothing new (a colour no pixel holds) is not presented, but counts as shown.
-    if (must_present_ || frame_ != presented_frame_) {
-      Present();
-      std::swap(frame_, presented_frame_);
-      must_present_ = false;
-    }
-    schedule_.Presented(now);
-    presented_.Remember(display, pointer);
-    display_.screen->BeginFrame();
-  }
-
-  void Present() {
-    SDL_Texture* texture = TextureFor(frame_);
+  void PutFrame(const FrameImage& frame) override {
+    SDL_Texture* texture = TextureFor(frame);
     if (texture == nullptr) return;
-    SDL_UpdateTexture(texture, nullptr, frame_.pixels.data(), frame_.width * 4);
+    SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), frame.width * 4);
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
@@ -434,41 +318,32 @@ class SdlBackend : public Backend {
     SDL_RenderPresent(renderer_);
   }
 
-  // One 32-bit streaming texture for each size of frame (the graphics screen, the text screen).
+  // One 32-bit streaming texture of the frame's size, made again when the size changes (the text screen,
+  // the grid's scale).
   SDL_Texture* TextureFor(const FrameImage& frame) {
-    SDL_Texture*& texture = frame.width == kScreenWidth ? graphics_texture_ : text_texture_;
-    if (texture == nullptr) {
-      texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width,
-                                  frame.height);
+    if (texture_ != nullptr && (texture_width_ != frame.width || texture_height_ != frame.height)) {
+      SDL_DestroyTexture(texture_);
+      texture_ = nullptr;
     }
-    return texture;
+    if (texture_ == nullptr) {
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                   frame.width, frame.height);
+      texture_width_ = frame.width;
+      texture_height_ = frame.height;
+    }
+    return texture_;
   }
-
-  static double Seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* graphics_texture_ = nullptr;
-  SDL_Texture* text_texture_ = nullptr;
-  Display display_{};
-  FrameImage frame_{};
-  FrameImage presented_frame_{};
-  PresentedImage presented_{};
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0;
+  int texture_height_ = 0;
   FrameSchedule schedule_;
-  bool must_present_ = true;
-  bool exit_asked_ = false;
   bool window_changed_ = false;
   WindowSize windowed_size_{kInitialWidth, kInitialHeight};
-  Call last_call_ = Call::None;
-  Clock::time_point returned_{};  // when the last input call returned to the program
-  Clock::time_point pumped_{};    // when events were last taken in
   int window_x_ = 0;
   int window_y_ = 0;
-  int buttons_ = 0;
-  int unreported_presses_ = 0;
-  bool mouse_moved_ = false;
-  KeyBuffer keys_;
-  Screenshots screenshots_{std::filesystem::current_path()};
 };
 
 }  // namespace

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
-#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
@@ -15,13 +13,7 @@
 #include <vector>
 
 #include "display/frame.h"
-#include "display/key_buffer.h"
 #include "display/presentation.h"
-#include "display/screenshot.h"
-#include "display/time_of_day.h"
-#include "dosfs/basic_error.h"
-#include "vga/screen.h"
-#include "vga/text_area.h"
 
 // The page's side of the backend. The canvas is found once by its selector; the rest works on it.
 // clang-format off
@@ -36,6 +28,11 @@ EM_JS(void, tintor_web_canvas_box, (double* box), {
   HEAPF64[(box >> 3) + 1] = rect.top;
   HEAPF64[(box >> 3) + 2] = rect.width;
   HEAPF64[(box >> 3) + 3] = rect.height;
+});
+
+// The canvas's width on the display, in the display's own pixels.
+EM_JS(int, tintor_web_canvas_device_width, (), {
+  return Math.round(Module["tintorCanvas"].getBoundingClientRect().width * (window.devicePixelRatio || 1));
 });
 
 // RGBA pixels onto the canvas, whose size follows the screen's mode (320x200 or 640x200).
@@ -120,14 +117,8 @@ constexpr int kDriverHeight = 200;
 // The browser's frames come at the display's refresh; work that does not wait gives the browser a turn
 // after this long at most, so that a frame is painted and events are taken in on every one.
 constexpr auto kLongestBusy = std::chrono::milliseconds(12);
-// A wait wakes this often while a button is held, as the window's does (a button held still repeats in the
-// palette editor, by the clock), and otherwise after a second at most; the events and the animation frames
-// wake it before.
-constexpr int kHeldButtonWaitMs = 100;
-// Longer than this between two input calls, the program was working, not waiting, as in the window: far
-// above what a pass of a polling loop takes, far below a frame.
-constexpr auto kMoment = std::chrono::milliseconds(1);
-constexpr int kLongestWaitMs = 1000;
+// The events and the animation frames wake a sleep before this.
+constexpr auto kLongestSleep = std::chrono::seconds(1);
 
 int ButtonBit(unsigned short dom_button) {
   switch (dom_button) {
@@ -182,7 +173,7 @@ bool LeftToTheBrowser(const EmscriptenKeyboardEvent& event) {
 
 // The events of the page as they came, taken in by the next input call (the handlers only note them).
 struct PageEvent {
-  enum class Kind { Move, Press, Release, Keys, Screenshot, Blur };
+  enum class Kind { Move, Press, Release, Keys, Screenshot, Grid, Blur };
   Kind kind = Kind::Move;
   int driver_x = 0;
   int y = 0;
@@ -190,10 +181,47 @@ struct PageEvent {
   std::string keys;
 };
 
+// The page's frames come with the browser's animation frames: at most one a frame, asked for only while
+// one waits to be shown, so that a page with nothing new to show costs nothing.
+class AnimationFrames : public FramePacing {
+ public:
+  ~AnimationFrames() override {
+    if (request_ != 0) emscripten_cancel_animation_frame(request_);
+  }
+
+  bool Due(Clock::time_point) const override { return allowed_; }
+  void Presented(Clock::time_point) override { allowed_ = false; }
+  // An animation frame asked for before would come too soon, maybe within the program's same pass: it is
+  // given up, and the next one asked for when a frame waits again.
+  void Began(Clock::time_point) override {
+    allowed_ = false;
+    if (request_ != 0) emscripten_cancel_animation_frame(request_);
+    request_ = 0;
+  }
+  void DueNow(Clock::time_point) override { allowed_ = true; }
+  // The animation frame's callback wakes a sleeping input call.
+  Clock::time_point Await() override {
+    if (request_ == 0 && !allowed_) request_ = emscripten_request_animation_frame(OnAnimationFrame, this);
+    return Clock::time_point::max();
+  }
+
+ private:
+  static EM_BOOL OnAnimationFrame(double, void* self) {
+    auto& frames = *static_cast<AnimationFrames*>(self);
+    frames.request_ = 0;
+    frames.allowed_ = true;
+    tintor_web_wake();
+    return EM_FALSE;
+  }
+
+  bool allowed_ = true;  // no frame was presented in this animation frame yet
+  long request_ = 0;
+};
+
 class WebBackendImpl : public WebBackend {
  public:
   WebBackendImpl(const std::string& canvas, const std::string& directory)
-      : directory_(directory), screenshots_(directory) {
+      : WebBackend(directory, kLongestSleep), directory_(directory) {
     tintor_web_find_canvas(canvas.c_str());
     emscripten_set_mousedown_callback(canvas.c_str(), this, EM_TRUE, OnMouseDown);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnMouseUp);
@@ -204,121 +232,33 @@ class WebBackendImpl : public WebBackend {
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnBlur);
     last_turn_ = Clock::now();
   }
-  ~WebBackendImpl() override {
-    emscripten_html5_remove_all_event_listeners();
-    if (frame_request_ != 0) emscripten_cancel_animation_frame(frame_request_);
-  }
+  ~WebBackendImpl() override { emscripten_html5_remove_all_event_listeners(); }
   WebBackendImpl(const WebBackendImpl&) = delete;
   WebBackendImpl& operator=(const WebBackendImpl&) = delete;
 
-  void Attach(const Display& display) override {
-    display_ = display;
-    must_present_ = true;
-  }
-  bool MousePresent() override { return true; }
-
-  // The buttons held now, and those pressed since the last read even when already released: a short
-  // click made while the program was busy is still seen once.
-  RawMouse ReadMouse() override {
-    ++mouse_reads_;
-    const InputCall call(*this);
-    Service(Call::Mouse);
-    last_call_ = Call::Mouse;
-    mouse_moved_ = false;
-    RawMouse mouse{driver_x_, driver_y_, buttons_ | unreported_presses_};
-    unreported_presses_ = 0;
-    return mouse;
-  }
-
-  std::string ReadKey() override {
-    const InputCall call(*this);
-    Service(Call::Key);
-    // A wait that reads keys alone (a prompt, the welcome screen) does not look at the mouse: a click
-    // made meanwhile is not kept for the mouse read after it, where it would answer the next question.
-    if (last_call_ == Call::Key) unreported_presses_ = 0;
-    last_call_ = Call::Key;
-    return keys_.Take();
-  }
-
-  double TimeOfDay() override { return LocalTimeOfDay(); }
-
-  // A new screen (the graphics screen entered, the text screen back at the exit) is shown at once, as the
-  // window shows it.
-  void ModeChanged() override {
-    must_present_ = true;
-    frame_allowed_ = true;
-    PresentIfDue();
-  }
-
-  void TakeScreenshot() override {
-    events_.push_back({PageEvent::Kind::Screenshot, 0, 0, 0, {}});
-    tintor_web_wake();
-  }
-  long long MouseReads() const override { return mouse_reads_; }
-  double ProgramSeconds() const override { return std::chrono::duration<double>(program_time_).count(); }
+  void TakeScreenshot() override { Note({PageEvent::Kind::Screenshot, 0, 0, 0, {}}); }
+  void StepGrid() override { Note({PageEvent::Kind::Grid, 0, 0, 0, {}}); }
 
  private:
-  enum class Call { None, Mouse, Key };
-
-  // The time from the end of one input call to the start of the next is the program's.
-  class InputCall {
-   public:
-    explicit InputCall(WebBackendImpl& backend) : backend_(backend) {
-      backend_.program_time_ += Clock::now() - backend_.input_returned_;
-    }
-    ~InputCall() { backend_.input_returned_ = Clock::now(); }
-    InputCall(const InputCall&) = delete;
-    InputCall& operator=(const InputCall&) = delete;
-
-   private:
-    WebBackendImpl& backend_;
-  };
-
-  // Every input call: take in what happened and show the screen when a frame is due. The program is
-  // waiting when no input came and it was not busy since the previous input call (it drew nothing that
-  // stays, reported no work, took no more than a moment); only then does the call sleep, until the next
-  // event or animation frame. A loop that works between its input calls
-  // never sleeps, and neither does the key read of a polling pass, whose mouse read has just waited; such
-  // work still gives the browser its turn once a frame. A frame that fell due in the sleep is presented
-  // by the next call, once the program's next pass has drawn: a preview drawn and wiped on every pass
-  // (an outline held still) is then in it, as it is in every frame of a loop that does not sleep.
-  void Service(Call call) {
-    const bool events = TakeEvents();
-    const bool busy = (display_.screen != nullptr && display_.screen->BusySinceInputCall()) ||
-                      Clock::now() - input_returned_ > kMoment;
-    PresentIfDue();
-    const bool same_pass = call == Call::Key && last_call_ == Call::Mouse;
-    if (events || busy || same_pass || Unread(call)) {
-      if (Clock::now() - last_turn_ >= kLongestBusy) GiveTheBrowserATurn();
-      return;
-    }
-    SettleUnchangedFrame();
-    RequestFrameIfPending();
-    tintor_web_sleep(WaitMs());
+  // Until woken by an event or an animation frame.
+  void Sleep(Clock::duration longest) override {
+    tintor_web_sleep(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(longest).count()));
     last_turn_ = Clock::now();
-    TakeEvents();
   }
 
-  // Until a screenshot's notice is to go, when one is shown.
-  int WaitMs() const {
-    const int wait = buttons_ != 0 ? kHeldButtonWaitMs : kLongestWaitMs;
-    const double notice_left = notice_until_ - Seconds();
-    if (notice_left <= 0) return wait;
-    return std::min(wait, static_cast<int>(std::ceil(notice_left * 1000)));
-  }
-
-  void GiveTheBrowserATurn() {
-    RequestFrameIfPending();
+  // Work that does not wait still gives the browser a turn once a frame, for its events and its painting.
+  void Working() override {
+    if (Clock::now() - last_turn_ < kLongestBusy) return;
+    AwaitFrameIfPending();
     tintor_web_yield();
     last_turn_ = Clock::now();
   }
 
-  // Input taken in by an earlier call that this kind of read has not yet given to the program.
-  bool Unread(Call call) const {
-    return call == Call::Mouse ? mouse_moved_ || unreported_presses_ != 0 : !keys_.Empty();
-  }
+  RawMouse PointerPosition() const override { return {driver_x_, driver_y_, 0}; }
+  int DisplayPixelsAcross() const override { return tintor_web_canvas_device_width(); }
+  FramePacing& Pacing() override { return frames_; }
 
-  bool TakeEvents() {
+  bool TakeEvents() override {
     if (events_.empty()) return false;
     std::deque<PageEvent> events;
     events.swap(events_);
@@ -333,24 +273,23 @@ class WebBackendImpl : public WebBackend {
         break;
       case PageEvent::Kind::Press:
         MoveTo(event);
-        buttons_ |= event.button;
-        unreported_presses_ |= event.button;
+        Pressed(event.button);
         break;
       case PageEvent::Kind::Release:
         MoveTo(event);
-        buttons_ &= ~event.button;
-        mouse_moved_ = true;
+        Released(event.button);
         break;
       case PageEvent::Kind::Keys:
-        keys_.Put(event.keys);
+        Typed(event.keys);
         break;
       case PageEvent::Kind::Screenshot:
         Screenshot();
         break;
+      case PageEvent::Kind::Grid:
+        GridAsked();
+        break;
       case PageEvent::Kind::Blur:
-        // A button let go outside the page is never told: none is held once the page has lost focus.
-        if (buttons_ != 0) mouse_moved_ = true;
-        buttons_ = 0;
+        ReleasedAll();
         break;
     }
   }
@@ -359,99 +298,21 @@ class WebBackendImpl : public WebBackend {
     if (event.driver_x == driver_x_ && event.y == driver_y_) return;
     driver_x_ = event.driver_x;
     driver_y_ = event.y;
-    mouse_moved_ = true;
+    Moved();
   }
 
-  void Screenshot() {
-    if (display_.screen == nullptr) return;
-    screenshots_.Take(*display_.screen, Seconds());
-    notice_until_ = Seconds() + Screenshots::kNoticeSeconds;
-    if (!screenshots_.Saved().empty()) tintor_web_download((directory_ + "/" + screenshots_.Saved()).c_str());
-  }
-
-  // The pointer as the driver draws it: where the mouse is now, also while the program reads no mouse (a
-  // prompt, the welcome screen), as a mouse driver moves its pointer on every movement.
-  PointerView LivePointer() const {
-    PointerView pointer = *display_.pointer;
-    pointer.driver_x = driver_x_;
-    pointer.y = driver_y_;
-    return pointer;
-  }
-
-  // Whether the image to show differs from the last one presented, told without composing it.
-  bool FramePending() const {
-    if (display_.screen == nullptr) return false;
-    if (must_present_ || screenshots_.FrameDue(Seconds())) return true;
-    return presented_.Differs(display_, display_.pointer != nullptr ? LivePointer() : PointerView{});
-  }
-
-  // One animation frame asked for while a frame may be pending; its callback lets the next input call
-  // present, and wakes a sleeping one.
-  void RequestFrameIfPending() {
-    if (frame_request_ != 0 || frame_allowed_ || !FramePending()) return;
-    frame_request_ = emscripten_request_animation_frame(OnAnimationFrame, this);
-  }
-
-  // At most once an animation frame, and only when the image differs from the one presented last: the
-  // same pixels or text written again present nothing.
-  void PresentIfDue() {
-    if (!FramePending()) return;
-    if (!frame_allowed_) {
-      RequestFrameIfPending();
-      return;
-    }
-    const PointerView pointer = Compose();
-    if (must_present_ || frame_ != presented_frame_) {
-      Present();
-      std::swap(frame_, presented_frame_);
-      must_present_ = false;
-    }
-    // The frame is used up either way (see the window's backend: a preview drawn and wiped on every pass
-    // would blink otherwise).
-    frame_allowed_ = false;
-    UseUpFrame(pointer);
-  }
-
-  // A frame pending that would show nothing new (a status line printed again over itself on every pass of
-  // a tool) is used up before the program sleeps, with no animation frame asked for it: a program that
-  // waits costs the page nothing.
-  void SettleUnchangedFrame() {
-    if (must_present_ || !FramePending()) return;
-    const PointerView pointer = Compose();
-    if (frame_ == presented_frame_) {
-      UseUpFrame(pointer);
-    } else {
-      // Composing took in the screenshot's notice due now (shown, or gone once its time is up), which no
-      // later look at the display would tell: the frame must be presented.
-      must_present_ = true;
-    }
-  }
-
-  // The image the display shows now, in frame_; gives the pointer drawn on it.
-  PointerView Compose() {
-    const PointerView pointer = display_.pointer != nullptr ? LivePointer() : PointerView{};
-    Display display = display_;
-    if (display.pointer != nullptr) display.pointer = &pointer;
-    ComposeFrame(display, frame_);
-    screenshots_.Decorate(frame_, Seconds(), display_.text);
-    return pointer;
-  }
-
-  void UseUpFrame(const PointerView& pointer) {
-    presented_.Remember(display_, pointer);
-    display_.screen->BeginFrame();
+  void ScreenshotSaved(const std::string& name) override {
+    tintor_web_download((directory_ + "/" + name).c_str());
   }
 
   // The frame's 0x00RRGGBB words as the canvas's bytes R, G, B, A.
-  void Present() {
-    rgba_.resize(frame_.pixels.size());
-    std::transform(frame_.pixels.begin(), frame_.pixels.end(), rgba_.begin(), [](std::uint32_t word) {
+  void PutFrame(const FrameImage& frame) override {
+    rgba_.resize(frame.pixels.size());
+    std::transform(frame.pixels.begin(), frame.pixels.end(), rgba_.begin(), [](std::uint32_t word) {
       return 0xFF000000U | (word & 0xFFU) << 16 | (word & 0xFF00U) | (word >> 16 & 0xFFU);
     });
-    tintor_web_put_frame(rgba_.data(), frame_.width, frame_.height);
+    tintor_web_put_frame(rgba_.data(), frame.width, frame.height);
   }
-
-  static double Seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
   // The handlers: each notes its event for the next input call and wakes a sleeping one.
   void Note(PageEvent event) {
@@ -507,6 +368,10 @@ class WebBackendImpl : public WebBackend {
       if (!event->repeat) backend.Note({PageEvent::Kind::Screenshot, 0, 0, 0, {}});
       return EM_TRUE;
     }
+    if ((key == "g" || key == "G") && event->ctrlKey && !event->altKey && !event->metaKey) {
+      if (!event->repeat) backend.Note({PageEvent::Kind::Grid, 0, 0, 0, {}});
+      return EM_TRUE;
+    }
     if (key == "Enter" && event->altKey) {
       // Full screen is granted only inside the key's own handler.
       if (!event->repeat) tintor_web_toggle_fullscreen();
@@ -532,39 +397,15 @@ class WebBackendImpl : public WebBackend {
     return EM_FALSE;
   }
 
-  static EM_BOOL OnAnimationFrame(double, void* self) {
-    auto& backend = *static_cast<WebBackendImpl*>(self);
-    backend.frame_request_ = 0;
-    backend.frame_allowed_ = true;
-    tintor_web_wake();
-    return EM_FALSE;
-  }
-
-  Display display_{};
-  FrameImage frame_{};
-  FrameImage presented_frame_{};
+  AnimationFrames frames_;
   std::vector<std::uint32_t> rgba_;
-  PresentedImage presented_{};
-  bool must_present_ = true;
-  bool frame_allowed_ = true;  // no frame was presented in this animation frame yet
-  long frame_request_ = 0;
   Clock::time_point last_turn_{};
-  Call last_call_ = Call::None;
   std::deque<PageEvent> events_;
   int noted_x_ = -1;
   int noted_y_ = -1;
   int driver_x_ = kDriverWidth / 2;
   int driver_y_ = kDriverHeight / 2;
-  int buttons_ = 0;
-  int unreported_presses_ = 0;
-  bool mouse_moved_ = false;
-  KeyBuffer keys_;
-  double notice_until_ = 0.0;
-  long long mouse_reads_ = 0;
-  Clock::duration program_time_{};
-  Clock::time_point input_returned_ = Clock::now();
   std::string directory_;
-  Screenshots screenshots_;
 };
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "vga/screen.h"
@@ -160,6 +162,90 @@ TEST_F(ComposedFrame, ShowsTheTextScreenInGrey) {
   }
   EXPECT_GT(lit, 8) << "H has a glyph";
   EXPECT_EQ(At(image, 639, 199), kBlack);
+}
+
+// The grid: lines on the first frame pixel of every 8th (16th, 32nd) column and row of the picture, the
+// picture's pixels enlarged around them, never on them.
+Colour Shown(const FrameImage& frame, int x, int y) {
+  const std::uint32_t word =
+      frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                   static_cast<std::size_t>(x)];
+  return {static_cast<int>(word >> 16 & 0xFF), static_cast<int>(word >> 8 & 0xFF),
+          static_cast<int>(word & 0xFF)};
+}
+
+TEST_F(ComposedFrame, LaysTheGridOnTheDisplaysPixelsBetweenThePictures) {
+  for (const Grid grid : {Grid{8, 3}, Grid{16, 3}, Grid{32, 4}, Grid{8, 1}}) {
+    FrameImage frame;
+    ComposeFrame(Display{&screen_, &text_, &pointer_}, frame, grid);
+    ASSERT_EQ(frame.width, 320 * grid.scale);
+    ASSERT_EQ(frame.height, 200 * grid.scale);
+    const int spacing = grid.step * grid.scale;
+    int wrong = 0;
+    for (int y = 0; y < frame.height; ++y) {
+      for (int x = 0; x < frame.width; ++x) {
+        const Colour colour = Shown(frame, x, y);
+        const bool on_a_line = x % spacing == 0 || y % spacing == 0;
+        wrong += on_a_line ? colour != kWhite && colour != kBlack : colour != kOrange;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "every " << grid.step << " pixels, " << grid.scale << " times larger";
+  }
+  FrameImage frame;
+  ComposeFrame(Display{&screen_, &text_, &pointer_}, frame, Grid{0, 3});
+  EXPECT_EQ(frame.width, 320) << "no grid: the picture as it is";
+}
+
+TEST_F(ComposedFrame, TheGridShowsOnBlackWhiteAndGrey) {
+  for (const std::uint8_t level : {0, 63, 32}) {
+    screen_.SetPaletteEntry(3, PackPalette(level, level, level));
+    FrameImage frame;
+    ComposeFrame(Display{&screen_, &text_, &pointer_}, frame, Grid{16, 3});
+    const Colour background = Shown(frame, 1, 1);
+    const auto stands_out = [&](int x, int y) {
+      const Colour colour = Shown(frame, x, y);
+      int most = 0;
+      for (std::size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(colour[c] - background[c]));
+      return most >= 100;
+    };
+    // Along every line, each two of the picture's pixels hold a frame pixel that stands out.
+    int hidden = 0;
+    for (int line = 0; line < 320; line += 16) {
+      for (int y = 0; y + 6 <= frame.height; y += 6) {
+        bool seen = false;
+        for (int down = 0; down < 6; ++down) seen = seen || stands_out(line * 3, y + down);
+        hidden += !seen;
+      }
+    }
+    for (int line = 0; line < 200; line += 16) {
+      for (int x = 0; x + 6 <= frame.width; x += 6) {
+        bool seen = false;
+        for (int across = 0; across < 6; ++across) seen = seen || stands_out(x + across, line * 3);
+        hidden += !seen;
+      }
+    }
+    EXPECT_EQ(hidden, 0) << "on level " << int{level};
+  }
+}
+
+TEST_F(ComposedFrame, DrawsThePointerOverTheGridAtItsScale) {
+  // The crosshair's hot spot at pixel (16, 40): its upright stroke runs down column 16, one of the grid's.
+  pointer_ = PointerView{true, 32, 40, 14, 7, Crosshair()};
+  FrameImage frame;
+  ComposeFrame(Display{&screen_, &text_, &pointer_}, frame, Grid{8, 3});
+  const auto square = [&](int x, int y) {
+    std::vector<Colour> colours;
+    for (int down = 0; down < 3; ++down) {
+      for (int across = 0; across < 3; ++across)
+        colours.push_back(Shown(frame, x * 3 + across, y * 3 + down));
+    }
+    return colours;
+  };
+  for (const int y : {33, 34, 39, 41, 47}) {
+    EXPECT_EQ(square(16, y), std::vector<Colour>(9, kWhite)) << "the stroke, row " << y;
+    EXPECT_EQ(square(15, y), std::vector<Colour>(9, kBlack)) << "its outline, row " << y;
+  }
+  EXPECT_EQ(Shown(frame, 16 * 3 + 1, 40 * 3 + 1), kOrange) << "the open centre shows the picture";
 }
 
 }  // namespace

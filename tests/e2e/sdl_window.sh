@@ -3,10 +3,10 @@
 # the buttons and keys the program reads, and the presented picture (4:3 aspect correction filling a 960x720
 # window exactly, letterboxed with bars in a wider one, the palette's colours, the pointer drawn on top).
 # Alt+Enter on this bare display, with no window manager to honour a fullscreen request, must still leave
-# the picture letterboxed into the window and the pointer mapped to it, both ways. The display has no GPU,
-# so OpenGL would run on a software rasterizer: the window is drawn by SDL's software renderer with
-# framebuffer acceleration off, chosen without loading an OpenGL driver, unless the user's own SDL settings
-# say otherwise.
+# the picture letterboxed into the window and the pointer mapped to it, both ways; Ctrl+G lays a grid over
+# it and takes it away. The display has no GPU, so OpenGL would run on a software rasterizer: the window is
+# drawn by SDL's software renderer with framebuffer acceleration off, chosen without loading an OpenGL
+# driver, unless the user's own SDL settings say otherwise.
 # Usage: sdl_window.sh SDL_PROBE
 set -euo pipefail
 probe=$1
@@ -181,6 +181,20 @@ grab
 expect_colour 10 10 "$black" "left bar after fullscreen"
 expect_colour 20 10 "$border" "left edge of the picture after fullscreen"
 expect_colour 24 360 "$fill" "inside the picture after fullscreen"
+
+# Ctrl+G: a grid over the presented picture (picture column 8 is window columns 44-46 here), its lines on
+# the window's own pixels, dashed white and black a picture pixel at a time; no key for the program. Three
+# more steps (16, 32 pixels) take it away.
+keys_before=$(lines key)
+xdotool key ctrl+g
+grab
+expect_colour 44 16 "$white" "the grid's line left of pixel (8, 4)"
+expect_colour 44 20 "$black" "the grid's line left of pixel (8, 5)"
+expect_colour 45 16 "$fill" "pixel (8, 4) beside the grid's line"
+xdotool key ctrl+g ctrl+g ctrl+g
+grab
+expect_colour 44 16 "$fill" "pixel (8, 4) once the grid is off"
+[ "$(lines key)" = "$keys_before" ] || fail "Ctrl+G reached the program as a key"
 
 kill -TERM "$probe_pid"
 status=0

@@ -43,6 +43,9 @@ if (!document.fullscreenEnabled) $('fullscreen').hidden = true;
 button('screenshot', () => {
   if (editor.running) Module._tintor_take_screenshot();
 }, { keysBack: true });
+button('grid', () => {
+  if (editor.running) Module._tintor_step_grid();
+}, { keysBack: true });
 // The Files button: a drawer opened from the keyboard takes the focus; the panel beside the screen, opened
 // or closed with the pointer, leaves the keys to the editor.
 $('files-toggle').addEventListener('click', (event) => {

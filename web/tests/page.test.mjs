@@ -97,6 +97,59 @@ describe('the page', () => {
     await context.close();
   });
 
+  it('lays a grid over the canvas at Ctrl+G and the Grid button, never into the picture or a screenshot',
+    async () => {
+      const { page, context } = await freshPage();
+      await startEditor(page);
+      // The canvas's pixels: the screen's, or as many times more as the display's pixels allow (up to 4).
+      const canvas = () => page.$eval('#screen', (c) => ({ width: c.width, height: c.height,
+        across: Math.floor((c.getBoundingClientRect().width * devicePixelRatio) / 320) }));
+      const pixel = (x, y) => page.$eval('#screen', (c, px, py) => [...c.getContext('2d').getImageData(px, py, 1, 1)
+        .data.slice(0, 3)].join(','), x, y);
+      assert.equal((await canvas()).width, 320);
+
+      // Ctrl+G in the middle of a question is no key: the name typed after it is the name saved.
+      await click(page, ...CELL.save);
+      await drag(page, 60, 10, 70, 20);
+      await page.keyboard.down('Control');
+      await page.keyboard.press('g');
+      await page.keyboard.up('Control');
+      await type(page, 'dot\r');
+      await waitFor(page, () => window.tintor.files().some((f) => f.name === 'DOT.BSV'), 'DOT.BSV saved');
+      const { width, height, across } = await canvas();
+      const scale = Math.min(Math.max(across, 1), 4);
+      assert.equal(width, 320 * scale);
+      assert.equal(height, 200 * scale);
+      assert.ok(scale >= 2, `the test's canvas is ${across} display pixels to the screen's`);
+      // Picture pixel (64, 100) of the black canvas: the line on its first column, white there and black on
+      // the next row down; the rest of the pixel the picture's.
+      assert.equal(await pixel(64 * scale, 100 * scale + 1), '255,255,255', 'a white dash of the line');
+      assert.equal(await pixel(64 * scale + 1, 100 * scale + 1), '0,0,0', 'the picture beside the line');
+      await point(page, 30, 150);
+      await page.keyboard.down('Control');
+      await page.keyboard.press('g');
+      await page.keyboard.up('Control');
+      await settle(page);
+      assert.equal(await pixel(72 * scale, 100 * scale + 1), '0,0,0', 'a grid of 16: no line at 72');
+      assert.equal(await pixel(80 * scale, 100 * scale + 1), '255,255,255', 'a grid of 16: a line at 80');
+
+      // The screenshot holds the picture alone.
+      await page.click('#screenshot');
+      await waitFor(page, () => window.tintor.files().some((f) => f.name === 'TINTOR00.PNG'), 'the screenshot');
+      const shot = decodePng(await readFile(page, 'TINTOR00.PNG'));
+      assert.equal(shot.width, 320);
+      assert.equal(shot.data[100 * 320 + 64], 0, 'no grid in the screenshot');
+
+      // The button steps on: 32 pixels, then none, then 8 again.
+      for (const lines of [true, false, true]) {
+        await page.click('#grid');
+        await settle(page);
+        assert.equal((await canvas()).width, lines ? 320 * scale : 320);
+      }
+      assert.equal(await pixel(72 * scale, 100 * scale + 1), '255,255,255', 'a grid of 8');
+      await context.close();
+    });
+
   it('keeps a saved BSV across a reload, and loads it back', async () => {
     const { page, context } = await freshPage();
     await startEditor(page);
