@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "convert/basic_files.h"
-#include "format/mrg_statements.h"
 #include "format/bsv_format.h"
 #include "format/giflib_reader.h"
 #include "format/image_block.h"
+#include "format/mrg_statements.h"
 #include "format/png_format.h"
 
 namespace tintor {

@@ -302,8 +302,9 @@ TEST(BasicExport, EverySourceKeepsQuickBasicsLimits) {
 }
 
 TEST(BasicExport, TheCheckFindsWhatQuickBasicRefuses) {
-  const std::string source = "SCREEN _NEWIMAGE(320, 200, 256)\r\n'$NOPREFIX\r\nRESTORE Nowhere\r\nDATA &H10000\r\n" +
-                             std::string(256, '\'') + "\r\nFOR i% = 0 TO 9\r\nPRINT 1";
+  const std::string source =
+      "SCREEN _NEWIMAGE(320, 200, 256)\r\n'$NOPREFIX\r\nRESTORE Nowhere\r\nDATA &H10000\r\n" +
+      std::string(256, '\'') + "\r\nFOR i% = 0 TO 9\r\nPRINT 1";
   EXPECT_EQ(QuickBasicFaults(Bytes(source.begin(), source.end())).size(), 8U)
       << ::testing::PrintToString(QuickBasicFaults(Bytes(source.begin(), source.end())));
 }
