@@ -181,8 +181,8 @@ describe('the page', () => {
     await startEditor(page);
     const kept = new Uint8Array([3, 1, 4, 1, 5]);
     await page.evaluate((bytes) => window.tintor.write('KEPT.DAT', new Uint8Array(bytes)), [...kept]);
-    // The program's code held back: the folder's database, opened as the program's script ran, is open long
-    // before the program's memory is there to load the folder into.
+    // The program's code held back: the folder's database, opened as the page's first script ran, is open
+    // long before the program's memory is there to load the folder into.
     await page.setRequestInterception(true);
     page.on('request', (request) => {
       if (request.url().endsWith('/tintor.wasm')) setTimeout(() => request.continue(), 700);
@@ -195,6 +195,34 @@ describe('the page', () => {
     await drag(page, 100, 30, 140, 60);
     assert.equal(await shownColour(page, 100, 30), '255,255,255');
     await context.close();
+  });
+
+  it('starts without its first script, and says so when the program\'s code cannot be had', async () => {
+    const missing = [
+      { file: 'start.js', starts: true },
+      { file: 'tintor.wasm', starts: false, told: /TINTOR stopped \(its code would not load: tintor\.wasm: 404/ },
+    ];
+    for (const { file, starts, told } of missing) {
+      const { page, context } = await freshPage();
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        if (new URL(request.url()).pathname === `/${file}`) request.respond({ status: 404, body: '' });
+        else request.continue();
+      });
+      if (starts) {
+        await startEditor(page);
+        await click(page, ...CELL.box);
+        await drag(page, 100, 30, 140, 60);
+        assert.equal(await shownColour(page, 100, 30), '255,255,255', `a Box drawn without ${file}`);
+      } else {
+        await page.goto(server.url);
+        await waitFor(page, () => document.getElementById('notice-line').textContent.includes('stopped'),
+          `the page to say it cannot start without ${file}`);
+        assert.match(await page.$eval('#notice-line', (line) => line.textContent), told);
+        assert.equal(await page.evaluate(() => window.tintor.state()), 'loading');
+      }
+      await context.close();
+    }
   });
 
   it('takes in an uploaded GIF87a as it is and a PNG as a BSV with its PAL, and loads them', async () => {
