@@ -69,7 +69,13 @@ function opener(name, version, upgrade) {
       made = event.oldVersion === 0;
       upgrade(opening.result, opening.transaction);
     };
-    opening.onsuccess = () => resolve({ db: opening.result, made });
+    opening.onsuccess = () => {
+      const db = opening.result;
+      // Until the page takes it: a newer version of the page, in another tab, waits for no connection of this
+      // one (the page's own handler, once it has the connection, closes it too).
+      db.onversionchange = () => db.close();
+      resolve({ db, made });
+    };
     opening.onerror = () => reject(opening.error);
   });
   let begun = null;
@@ -106,6 +112,7 @@ function begin() {
   const openChoiceDatabase = choiceDatabase();
   if (typeof indexedDB !== 'undefined' && indexedDB) {
     openFolderDatabase.begin();
+    // Where the page may keep the folder on disk (disk_folder.js, diskFolderOffered).
     if (typeof window.showDirectoryPicker === 'function') openChoiceDatabase.begin();
   }
   const programCode = compileProgram();
@@ -113,12 +120,13 @@ function begin() {
   return { firstAsk, openFolderDatabase, openChoiceDatabase, programCode, preloadedData };
 }
 
-// Begun once a page, by whichever of the two runs first: the page's own copy takes what the first began.
-const begun = window.tintorStart || (window.tintorStart = begin());
+// Begun once a page, by whichever copy runs first (the head's, or the one bundled in page.js where the
+// head's did not come); the other takes what it began.
+const started = window.tintorStart || (window.tintorStart = begin());
 
 // A promise of the program's WebAssembly.Module, for Module.instantiateWasm.
-export const { programCode } = begun;
+export const { programCode } = started;
 // For Module.getPreloadedPackage.
-export const { preloadedData } = begun;
-export const { firstAsk, openChoiceDatabase, openFolderDatabase } = begun;
+export const { preloadedData } = started;
+export const { firstAsk, openChoiceDatabase, openFolderDatabase } = started;
 export { CHOICES, FILES, LOCK };
