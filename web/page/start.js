@@ -1,5 +1,5 @@
-// The page's first script (index.html runs it by itself, in the page's head, before the page is laid out;
-// the page's script, page.js, has it bundled in): it begins the waits of the program's start that need
+// The page's first script (put in the head of index.html by the site's build, web/make_page.mjs, and run
+// as the browser reads it; the page's script, page.js, has it bundled too): it begins the waits of the program's start that need
 // nothing of the page (the program's code and data coming and compiled, the folder's lock, the databases of
 // the folder and of its place opened), so that they pass while the browser lays the page out and runs the
 // page's script and the program's (tintor.js), which take them from here. It touches nothing of the page,
@@ -121,7 +121,7 @@ function begin() {
 }
 
 // Begun once a page, by whichever copy runs first (the head's, or the one bundled in page.js where the
-// head's did not come); the other takes what it began.
+// head's did not run); the other takes what it began.
 const started = window.tintorStart || (window.tintorStart = begin());
 
 // A promise of the program's WebAssembly.Module, for Module.instantiateWasm.

@@ -11,7 +11,7 @@ import path from 'node:path';
 import { unzipSync } from 'fflate';
 import { decode as decodePng, encode as encodePng } from 'fast-png';
 import {
-  click, drag, openEditor, point, screenText, settle, shownColour, startBrowser, startServer, type, waitFor,
+  click, drag, openEditor, point, screenText, settle, shownColour, SITE, startBrowser, startServer, type, waitFor,
 } from './support.mjs';
 
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
@@ -198,26 +198,35 @@ describe('the page', () => {
   });
 
   it('starts without its first script, and says so when the program\'s code cannot be had', async () => {
-    const missing = [
-      { file: 'start.js', starts: true },
-      { file: 'tintor.wasm', starts: false, told: /TINTOR stopped \(its code would not load: tintor\.wasm: 404/ },
+    const page404 = (request) => request.respond({ status: 404, body: '' });
+    // The page as another one embedding the editor might have it: its first script not in its head.
+    const withoutFirstScript = async (request) => {
+      const html = fs.readFileSync(path.join(SITE, 'index.html'), 'utf8');
+      const stripped = html.replace(/<head>([\s\S]*?)<script>[\s\S]*?<\/script>/, '<head>$1');
+      assert.notEqual(stripped, html, 'the page has a first script to leave out');
+      request.respond({ status: 200, contentType: 'text/html; charset=utf-8', body: stripped });
+    };
+    const cases = [
+      { what: 'the page without its first script', path: '/', answer: withoutFirstScript, starts: true },
+      { what: 'tintor.wasm missing', path: '/tintor.wasm', answer: page404, starts: false,
+        told: /TINTOR stopped \(its code would not load: tintor\.wasm: 404/ },
     ];
-    for (const { file, starts, told } of missing) {
+    for (const { what, path: changed, answer, starts, told } of cases) {
       const { page, context } = await freshPage();
       await page.setRequestInterception(true);
       page.on('request', (request) => {
-        if (new URL(request.url()).pathname === `/${file}`) request.respond({ status: 404, body: '' });
+        if (new URL(request.url()).pathname === changed) answer(request);
         else request.continue();
       });
       if (starts) {
         await startEditor(page);
         await click(page, ...CELL.box);
         await drag(page, 100, 30, 140, 60);
-        assert.equal(await shownColour(page, 100, 30), '255,255,255', `a Box drawn without ${file}`);
+        assert.equal(await shownColour(page, 100, 30), '255,255,255', `a Box drawn with ${what}`);
       } else {
         await page.goto(server.url);
         await waitFor(page, () => document.getElementById('notice-line').textContent.includes('stopped'),
-          `the page to say it cannot start without ${file}`);
+          `the page to say it cannot start with ${what}`);
         assert.match(await page.$eval('#notice-line', (line) => line.textContent), told);
         assert.equal(await page.evaluate(() => window.tintor.state()), 'loading');
       }
