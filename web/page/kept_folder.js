@@ -235,11 +235,11 @@ async function writeBack() {
   settle(results, batch);
   if (results.emptied) {
     // The place lost every file (the browser's storage cleared while the page ran): the folder the page
-    // shows is kept there again, whole.
+    // shows is kept there again, whole, in the write-back queued next (and counted as pending from now).
     for (const name of fs().readdir(FOLDER)) {
       if (folderName(`${FOLDER}/${name}`) && isFile(`${FOLDER}/${name}`)) changed.add(name);
     }
-    sendLater(0);
+    keepFiles();
   }
   const problem = unkeptText();
   const permission = [...unkept.values()].some((file) => file.permission);
