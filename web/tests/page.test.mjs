@@ -11,7 +11,8 @@ import path from 'node:path';
 import { unzipSync } from 'fflate';
 import { decode as decodePng, encode as encodePng } from 'fast-png';
 import {
-  click, drag, openEditor, point, screenText, serverAndBrowser, settle, shownColour, type, waitFor,
+  click, drag, openEditor, point, screenText, serverAndBrowser, settle, shownColour, storageWithRoom, type,
+  waitFor,
 } from './support.mjs';
 
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
@@ -397,9 +398,12 @@ describe('the page', () => {
 
   it('reports a save the browser\'s quota refuses as a full disk, and goes on', async () => {
     const { page, context } = await freshPage();
-    const session = await page.createCDPSession();
-    await session.send('Storage.overrideQuotaForOrigin', { origin: started.server.url.replace(/\/$/, ''), quotaSize: 120000 });
+    await storageWithRoom(page);
     await startEditor(page);
+    await waitFor(page, () => !Module.tintorWriteBacksPending, 'the start\'s write-back');
+    await page.evaluate(() => {
+      window.tintorRoom = 20000;
+    });
     await click(page, ...CELL.box);
     await drag(page, 80, 20, 200, 100);
     await click(page, ...CELL.save);

@@ -5,7 +5,8 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  click, drag, openEditor, saveBsv, screenText, serverAndBrowser, settle, startEditor, type, waitFor,
+  click, drag, openEditor, saveBsv, screenText, serverAndBrowser, settle, startEditor, storageWithRoom, type,
+  waitFor,
 } from './support.mjs';
 
 const CELL = { exit: [9, 9], box: [9, 47], save: [28, 85] };
@@ -148,32 +149,21 @@ describe('storage that refuses', () => {
   it('tells a file the quota refuses by name, sends it no more, and keeps later saves that fit', async () => {
     const context = await started.browser.createBrowserContext();
     const page = await pageIn(context);
-    // What the browser puts through to its storage, by key; and, once the editor has started, a storage
-    // with room for a small file at a time, not for the canvas window's picture (35,923 bytes): a write of
-    // more fails as the browser fails it when the page's quota is used up. (The real quota cannot show it
-    // dependably: the browser compresses what it stores, and a picture of a few boxes takes almost no room.)
+    // What the browser puts through to its storage, by key.
     await page.evaluateOnNewDocument(() => {
       window.tintorPuts = [];
-      window.tintorRoom = Infinity;
       const put = IDBObjectStore.prototype.put;
       IDBObjectStore.prototype.put = function traced(value, key) {
         window.tintorPuts.push(String(key).split('/').pop());
-        const result = put.call(this, value, key);
-        const { transaction } = this;
-        if (value && value.contents && value.contents.length > window.tintorRoom && !transaction.tintorRefused) {
-          // Refused as the browser refuses it, as the transaction would commit: all of it.
-          transaction.tintorRefused = true;
-          Object.defineProperty(transaction, 'error',
-            { value: new DOMException('The quota has been exceeded.', 'QuotaExceededError') });
-          queueMicrotask(() => transaction.abort());
-        }
-        return result;
+        return put.call(this, value, key);
       };
     });
+    await storageWithRoom(page);
     await openEditor(page, started.server.url);
     await page.keyboard.press('Space');
     await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');
     await waitFor(page, () => !Module.tintorWriteBacksPending, 'the start\'s write-back');
+    // Room for a small file at a time, not for the canvas window's picture (35,923 bytes).
     await page.evaluate(() => {
       window.tintorRoom = 20000;
     });
