@@ -170,7 +170,7 @@ function openFolder(path, data) {
     FS.writeFile(`${path}/${name}`, FS.readFile(`${data}/${name}`));
   }
   tell();
-  sendLater(0);
+  keepFiles();
 }
 
 // ---- Writing back.
@@ -279,12 +279,12 @@ export function keepFiles(path = null) {
   });
 }
 
-function sendLater(delay = BACKGROUND_DELAY_MS) {
+function sendLater() {
   if (backgroundTimer) return;
   backgroundTimer = setTimeout(() => {
     backgroundTimer = 0;
     keepFiles();
-  }, delay);
+  }, BACKGROUND_DELAY_MS);
 }
 
 // ---- Changes from outside (a folder on disk that other programs write in).

@@ -410,7 +410,8 @@ describe('the page', () => {
     await drag(page, 51, 1, 318, 134);
     await type(page, 'whole\r');
     await waitFor(page, () => window.tintor.screenText().includes('Error Number 61'), 'error 61');
-    assert.match(await page.$eval('#notices p.problem', (line) => line.textContent), /WHOLE\.BSV.*no more room/);
+    await waitFor(page, () => /WHOLE\.BSV.*no more room/.test([...document.querySelectorAll('#notices p.problem')]
+      .pop()?.textContent), 'the newest notice naming the file');
     // The editor goes on after the message: a key, and the main loop takes the next tool.
     await type(page, ' ');
     await click(page, ...CELL.line);

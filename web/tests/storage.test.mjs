@@ -174,7 +174,11 @@ describe('storage that refuses', () => {
     await drag(page, 51, 1, 318, 134);
     await type(page, 'whole\r');
     await waitFor(page, () => window.tintor.screenText().includes('Error Number 61'), 'error 61');
-    const said = await page.$eval('#notices p.problem', (line) => line.firstChild.textContent);
+    // The newest problem in the log (each write-back that finds files unkept says so again).
+    await waitFor(page, () => [...document.querySelectorAll('#notices p.problem')].pop()?.firstChild.textContent
+      .includes('WHOLE.BSV'), 'the newest notice naming the file');
+    const said = await page.evaluate(() => [...document.querySelectorAll('#notices p.problem')].pop().firstChild
+      .textContent);
     assert.match(said, /WHOLE\.BSV/);
     assert.match(said, /no more room/);
     assert.doesNotMatch(said, /QuotaExceeded|DOMException|Error:/);
