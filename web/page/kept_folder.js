@@ -170,7 +170,7 @@ function openFolder(path, data) {
     FS.writeFile(`${path}/${name}`, FS.readFile(`${data}/${name}`));
   }
   tell();
-  sendLater(0);
+  keepFiles();
 }
 
 // ---- Writing back.
@@ -235,11 +235,11 @@ async function writeBack() {
   settle(results, batch);
   if (results.emptied) {
     // The place lost every file (the browser's storage cleared while the page ran): the folder the page
-    // shows is kept there again, whole.
+    // shows is kept there again, whole, in the write-back queued next (and counted as pending from now).
     for (const name of fs().readdir(FOLDER)) {
       if (folderName(`${FOLDER}/${name}`) && isFile(`${FOLDER}/${name}`)) changed.add(name);
     }
-    sendLater(0);
+    keepFiles();
   }
   const problem = unkeptText();
   const permission = [...unkept.values()].some((file) => file.permission);
@@ -279,12 +279,12 @@ export function keepFiles(path = null) {
   });
 }
 
-function sendLater(delay = BACKGROUND_DELAY_MS) {
+function sendLater() {
   if (backgroundTimer) return;
   backgroundTimer = setTimeout(() => {
     backgroundTimer = 0;
     keepFiles();
-  }, delay);
+  }, BACKGROUND_DELAY_MS);
 }
 
 // ---- Changes from outside (a folder on disk that other programs write in).

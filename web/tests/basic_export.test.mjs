@@ -1,30 +1,19 @@
 // "Export for BASIC" in the page's folder panel, used as a person uses it: a block and its palette put in the
 // folder, the file's button, the dialog's choices, Export; what lands in the folder is byte for byte what
 // tintor-convert writes with the same options, since both run the same code.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { openEditor, settle, startBrowser, startServer, waitFor } from './support.mjs';
+import { openEditor, serverAndBrowser, settle, waitFor } from './support.mjs';
 
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const CONVERTER = process.env.TINTOR_CONVERT_BINARY || path.join(ROOT, 'build/convert/tintor-convert');
 const SHOTS = process.env.TINTOR_SHOT_DIR || os.tmpdir();
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const started = serverAndBrowser();
 
 // A BSV file of a width x height block whose pixels `pixel` gives.
 function bsvFile(width, height, pixel) {
@@ -48,11 +37,11 @@ const sheet = (x, y) => {
 };
 
 async function startWithFiles(files) {
-  const context = await browser.createBrowserContext();
+  const context = await started.browser.createBrowserContext();
   const page = await context.newPage();
   page.on('dialog', (dialog) => dialog.accept());
   page.on('pageerror', (problem) => console.error('page error:', problem.message));
-  await openEditor(page, server.url);
+  await openEditor(page, started.server.url);
   await page.keyboard.press('Space');
   await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');
   for (const [name, bytes] of Object.entries(files)) {

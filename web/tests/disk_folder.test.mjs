@@ -119,7 +119,7 @@ describe('a folder on this computer', () => {
     await putOnDisk(page, 'DEFAULT.PAL', OWN_PALETTE);
     await openProjectFolder(page);
     let disk = await onDisk(page);
-    assert.deepEqual(Object.keys(disk).sort(), ['DEFAULT.PAL']);
+    assert.deepEqual(disk['DEFAULT.PAL'], [...OWN_PALETTE], 'the user\'s own palette, there before the page');
     await startEditor(page);
     await waitFor(page, () => !window.Module.tintorWriteBacksPending, 'the data written');
     await new Promise((resolve) => setTimeout(resolve, 2500));

@@ -1,26 +1,15 @@
 // The work a tab keeps when it is closed, reloaded or hidden, as the window keeps it at its close: the
 // picture and its colours in LASTPIC.BSV and LASTPIC.PAL, written back to the browser's storage; a question
 // before a tab with work on disk nowhere goes; and, at the next start, where the work is and how to load it.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { click, drag, openEditor, point, settle, startBrowser, startServer, waitFor } from './support.mjs';
+import { click, drag, openEditor, point, serverAndBrowser, settle, waitFor } from './support.mjs';
 
 const BOX = [9, 47];
 const LINE = [28, 47];
 const ZOOM = [28, 140];
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const started = serverAndBrowser();
 
 // A page of the context whose dialogs are answered yes and noted, by their kind.
 async function pageOf(context) {
@@ -35,7 +24,7 @@ async function pageOf(context) {
 }
 
 async function startEditor(page) {
-  await openEditor(page, server.url);
+  await openEditor(page, started.server.url);
   await page.keyboard.press('Space');
   await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');
   await settle(page);
@@ -68,10 +57,10 @@ async function hideAndShow(page) {
   });
 }
 
-// The whole picture as the browser's storage keeps LASTPIC.BSV: read back from IndexedDB, not the folder in
-// memory, so that what a tab gone would leave is seen.
-async function keptPicture(page, name = 'LASTPIC.BSV') {
-  const bytes = await page.evaluate(async (file) => {
+// A file as the browser's storage keeps it: read back from IndexedDB, not the folder in memory, so that
+// what a tab gone would leave is seen.
+async function keptBytes(page, name) {
+  return page.evaluate(async (file) => {
     const db = await new Promise((resolve, reject) => {
       const request = indexedDB.open('/tintor');
       request.onsuccess = () => resolve(request.result);
@@ -84,15 +73,36 @@ async function keptPicture(page, name = 'LASTPIC.BSV') {
     db.close();
     return entry && entry.contents ? [...entry.contents] : null;
   }, name);
+}
+
+// The whole picture in LASTPIC.BSV (or the file named) as the browser's storage keeps it.
+async function keptPicture(page, name = 'LASTPIC.BSV') {
+  const bytes = await keptBytes(page, name);
   if (!bytes) return null;
   assert.equal(bytes.length, 7 + 4 + 320 * 200, `${name} is one whole-screen block`);
   return { at: (x, y) => bytes[11 + y * 320 + x] };
 }
 
+// The kept picture once the page's start has written back what an earlier tab could not.
+async function keptPictureSoon(page, name = 'LASTPIC.BSV') {
+  await waitFor(page, () => !Module.tintorWriteBacksPending, 'the write-back');
+  return keptPicture(page, name);
+}
+
+// The browser's storage no longer takes the page's writes, as when the browser ends a closing page before
+// its write-back is done.
+async function cutWriteBacks(page) {
+  await page.evaluate(() => {
+    IDBObjectStore.prototype.put = () => {
+      throw new DOMException('The page is going.', 'AbortError');
+    };
+  });
+}
+
 describe('the work a tab keeps', () => {
   it('is in LASTPIC.BSV after the tab is closed, which asks first, and the next start says how to load it',
     async () => {
-    const context = await browser.createBrowserContext();
+    const context = await started.browser.createBrowserContext();
     const first = await pageOf(context);
     await startEditor(first.page);
     await closeTab(first.page);
@@ -107,8 +117,8 @@ describe('the work a tab keeps', () => {
     assert.deepEqual(second.dialogs, ['beforeunload'], 'the work on disk nowhere: the tab asks first');
 
     const third = await pageOf(context);
-    await openEditor(third.page, server.url);
-    let picture = await keptPicture(third.page);
+    await openEditor(third.page, started.server.url);
+    let picture = await keptPictureSoon(third.page);
     assert.ok(picture, 'LASTPIC.BSV is kept');
     assert.equal(picture.at(100, 40), 15, 'the box\'s corner');
     assert.equal(picture.at(130, 60), 15, 'the box\'s far corner');
@@ -128,8 +138,8 @@ describe('the work a tab keeps', () => {
     await closeTab(third.page);
     assert.deepEqual(third.dialogs, ['beforeunload']);
     const fourth = await pageOf(context);
-    await openEditor(fourth.page, server.url);
-    picture = await keptPicture(fourth.page, 'LASTPI01.BSV');
+    await openEditor(fourth.page, started.server.url);
+    picture = await keptPictureSoon(fourth.page, 'LASTPI01.BSV');
     assert.equal(picture.at(200, 110), 15, 'the line');
     assert.equal(picture.at(100, 40), 0, 'no box: a new picture');
     assert.equal((await keptPicture(fourth.page)).at(100, 40), 15, 'the box in LASTPIC.BSV still');
@@ -138,9 +148,32 @@ describe('the work a tab keeps', () => {
     await context.close();
   });
 
+  it('is in LASTPIC.BSV at the next start when the browser ended the tab before its write-back was done',
+    async () => {
+    const context = await started.browser.createBrowserContext();
+    const first = await pageOf(context);
+    await startEditor(first.page);
+    await click(first.page, ...BOX);
+    await drag(first.page, 100, 40, 130, 60);
+    await pointerSeen(first.page, 200, 100, /149 +99 Box/);
+    await cutWriteBacks(first.page);
+    await closeTab(first.page);
+    assert.deepEqual(first.dialogs, ['beforeunload']);
+
+    const second = await pageOf(context);
+    await openEditor(second.page, started.server.url);
+    await waitFor(second.page, () => document.getElementById('notices').textContent.includes('LASTPIC.BSV holds'),
+      'the notice of the kept work');
+    const picture = await keptPictureSoon(second.page);
+    assert.ok(picture, 'LASTPIC.BSV is kept now');
+    assert.equal(picture.at(100, 40), 15, 'the box\'s corner');
+    assert.ok(await keptBytes(second.page, 'LASTPIC.PAL'), 'and its colours');
+    await context.close();
+  });
+
   it('is kept when the tab is hidden, as the picture without a figure still following the pointer and with '
     + 'Zoom\'s edit so far', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await started.browser.createBrowserContext();
     const { page, dialogs } = await pageOf(context);
     await startEditor(page);
     await click(page, ...BOX);

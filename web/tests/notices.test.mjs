@@ -132,14 +132,17 @@ describe('the notices', () => {
       await page.click('#screenshot');
       let shownAt = null;
       let goneAt = null;
-      while (Date.now() - asked < 4000 && goneAt === null) {
+      while (Date.now() - asked < 6000 && goneAt === null) {
         const shown = await noticeShown();
         if (shown && shownAt === null) shownAt = Date.now() - asked;
         if (!shown && shownAt !== null) goneAt = Date.now() - asked;
         await new Promise((resolve) => setTimeout(resolve, 100));
       }
-      assert.ok(shownAt !== null && shownAt < 1000, `${state}: the notice came (${shownAt} ms)`);
-      assert.ok(goneAt !== null && goneAt > 1500 && goneAt < 3200, `${state}: it went after two seconds (${goneAt} ms)`);
+      // Seen while the screen is read now and then, by a browser that may be busy: the first screenshot
+      // also loads the PNG encoder.
+      assert.ok(shownAt !== null && shownAt < 3000, `${state}: the notice came (${shownAt} ms)`);
+      assert.ok(goneAt !== null && goneAt > 1500 && goneAt < 4500,
+        `${state}: it went two seconds after the screenshot (gone ${goneAt} ms after the click, come at ${shownAt} ms)`);
     }
     await context.close();
   });

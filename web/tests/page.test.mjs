@@ -2,7 +2,7 @@
 // mouse, a BSV saved and loaded back after a reload, pictures uploaded and loaded, files downloaded, the
 // storage refused, Exit; and the same input given to the native editor as a session script, which must
 // write the very same files.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -11,7 +11,8 @@ import path from 'node:path';
 import { unzipSync } from 'fflate';
 import { decode as decodePng, encode as encodePng } from 'fast-png';
 import {
-  click, drag, openEditor, point, screenText, settle, shownColour, SITE, startBrowser, startServer, type, waitFor,
+  click, drag, openEditor, point, screenText, serverAndBrowser, settle, shownColour, SITE, storageWithRoom, type,
+  waitFor,
 } from './support.mjs';
 
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
@@ -23,22 +24,11 @@ const CELL = {
   exit: [9, 9], box: [9, 47], load: [9, 85], circle: [28, 28], line: [28, 47], save: [28, 85],
 };
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const started = serverAndBrowser();
 
 // A page in a browser context of its own (its own storage), its questions answered yes.
 async function freshPage(context = null) {
-  const browserContext = context || await browser.createBrowserContext();
+  const browserContext = context || await started.browser.createBrowserContext();
   const page = await browserContext.newPage();
   page.on('dialog', (dialog) => dialog.accept());
   page.on('pageerror', (problem) => console.error('page error:', problem.message));
@@ -46,7 +36,7 @@ async function freshPage(context = null) {
 }
 
 async function startEditor(page) {
-  await openEditor(page, server.url);
+  await openEditor(page, started.server.url);
   await page.keyboard.press('Space');
   await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');
   await settle(page);
@@ -74,7 +64,7 @@ async function upload(page, file) {
 describe('the page', () => {
   it('starts at the welcome text, opens the editor at a key, and draws a Box with the mouse', async () => {
     const { page, context } = await freshPage();
-    await openEditor(page, server.url);
+    await openEditor(page, started.server.url);
     const welcome = await screenText(page);
     assert.match(welcome, /Welcome to TINTOR : The QuickBasic Graphics Generator!/);
     assert.match(welcome, /Press any key to begin\./);
@@ -160,7 +150,7 @@ describe('the page', () => {
     assert.equal(saved.length, 7 + 4 + 41 * 41);
 
     await page.reload();
-    await openEditor(page, server.url);
+    await openEditor(page, started.server.url);
     assert.deepEqual(await readFile(page, 'SQUARE.BSV'), saved);
     await page.keyboard.press('Space');
     await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');
@@ -224,7 +214,7 @@ describe('the page', () => {
         await drag(page, 100, 30, 140, 60);
         assert.equal(await shownColour(page, 100, 30), '255,255,255', `a Box drawn with ${what}`);
       } else {
-        await page.goto(server.url);
+        await page.goto(started.server.url);
         await waitFor(page, () => document.getElementById('notice-line').textContent.includes('stopped'),
           `the page to say it cannot start with ${what}`);
         assert.match(await page.$eval('#notice-line', (line) => line.textContent), told);
@@ -294,7 +284,7 @@ describe('the page', () => {
     const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'tintor-downloads-'));
     try {
       const { page, context } = await freshPage();
-      const session = await browser.target().createCDPSession();
+      const session = await started.browser.target().createCDPSession();
       await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads,
         browserContextId: context.id });
       await startEditor(page);
@@ -395,7 +385,7 @@ describe('the page', () => {
     });
     assert.deepEqual(names, ['DEFAULT.PAL', 'OOPS.BSV', 'OOPSF.BSV', 'TINTOR.DOC', 'TOOLS.ICO']);
     await page.click('#restart');
-    await openEditor(page, server.url);
+    await openEditor(page, started.server.url);
     await context.close();
   });
 
@@ -445,16 +435,20 @@ describe('the page', () => {
 
   it('reports a save the browser\'s quota refuses as a full disk, and goes on', async () => {
     const { page, context } = await freshPage();
-    const session = await page.createCDPSession();
-    await session.send('Storage.overrideQuotaForOrigin', { origin: server.url.replace(/\/$/, ''), quotaSize: 120000 });
+    await storageWithRoom(page);
     await startEditor(page);
+    await waitFor(page, () => !Module.tintorWriteBacksPending, 'the start\'s write-back');
+    await page.evaluate(() => {
+      window.tintorRoom = 20000;
+    });
     await click(page, ...CELL.box);
     await drag(page, 80, 20, 200, 100);
     await click(page, ...CELL.save);
     await drag(page, 51, 1, 318, 134);
     await type(page, 'whole\r');
     await waitFor(page, () => window.tintor.screenText().includes('Error Number 61'), 'error 61');
-    assert.match(await page.$eval('#notices p.problem', (line) => line.textContent), /WHOLE\.BSV.*no more room/);
+    await waitFor(page, () => /WHOLE\.BSV.*no more room/.test([...document.querySelectorAll('#notices p.problem')]
+      .pop()?.textContent), 'the newest notice naming the file');
     // The editor goes on after the message: a key, and the main loop takes the next tool.
     await type(page, ' ');
     await click(page, ...CELL.line);
@@ -550,7 +544,7 @@ describe('the page and the native editor', () => {
       assert.ok(native.includes('PIC.BSV') && native.includes('PIC.MRG'), `the native editor wrote ${native}`);
 
       const { page, context } = await freshPage();
-      await openEditor(page, server.url);
+      await openEditor(page, started.server.url);
       await runInPage(page, SESSION);
       await waitFor(page, () => window.tintor.state() === 'ended', 'the page\'s editor to end');
       const web = (await fileNames(page)).filter((name) => name !== 'TINTOR.DOC');

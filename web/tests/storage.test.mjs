@@ -5,7 +5,8 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  click, drag, openEditor, saveBsv, screenText, serverAndBrowser, settle, startEditor, type, waitFor,
+  click, drag, openEditor, saveBsv, screenText, serverAndBrowser, settle, startEditor, storageWithRoom, type,
+  waitFor,
 } from './support.mjs';
 
 const CELL = { exit: [9, 9], box: [9, 47], save: [28, 85] };
@@ -156,17 +157,16 @@ describe('storage that refuses', () => {
         window.tintorPuts.push(String(key).split('/').pop());
         return put.call(this, value, key);
       };
-      // The site's own copy for working offline counts against the same quota.
-      Object.defineProperty(navigator, 'serviceWorker', { value: undefined });
     });
+    await storageWithRoom(page);
     await openEditor(page, started.server.url);
-    const usage = await page.evaluate(async () => (await navigator.storage.estimate()).usage);
-    // Room for a small file at a time, not for the canvas window's picture (35,923 bytes).
-    const session = await page.createCDPSession();
-    await session.send('Storage.overrideQuotaForOrigin', { origin: started.server.url.replace(/\/$/, ''),
-      quotaSize: usage + 20000 });
     await page.keyboard.press('Space');
     await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');
+    await waitFor(page, () => !Module.tintorWriteBacksPending, 'the start\'s write-back');
+    // Room for a small file at a time, not for the canvas window's picture (35,923 bytes).
+    await page.evaluate(() => {
+      window.tintorRoom = 20000;
+    });
     await click(page, ...CELL.box);
     await drag(page, 80, 20, 200, 100);
 
@@ -174,7 +174,11 @@ describe('storage that refuses', () => {
     await drag(page, 51, 1, 318, 134);
     await type(page, 'whole\r');
     await waitFor(page, () => window.tintor.screenText().includes('Error Number 61'), 'error 61');
-    const said = await page.$eval('#notices p.problem', (line) => line.firstChild.textContent);
+    // The newest problem in the log (each write-back that finds files unkept says so again).
+    await waitFor(page, () => [...document.querySelectorAll('#notices p.problem')].pop()?.firstChild.textContent
+      .includes('WHOLE.BSV'), 'the newest notice naming the file');
+    const said = await page.evaluate(() => [...document.querySelectorAll('#notices p.problem')].pop().firstChild
+      .textContent);
     assert.match(said, /WHOLE\.BSV/);
     assert.match(said, /no more room/);
     assert.doesNotMatch(said, /QuotaExceeded|DOMException|Error:/);

@@ -143,6 +143,29 @@ export function shownColour(page, x, y) {
   }, x, y);
 }
 
+// The browser's storage of the page, from its next document on, with room for a write of at most
+// window.tintorRoom bytes (set by the test; no limit at first): a transaction with a bigger one fails as the
+// browser fails it when the page's quota is used up, all of it, as it would commit. The browser's real quota
+// cannot show this dependably: it compresses what it stores, and a picture of a few boxes takes almost no
+// room.
+export async function storageWithRoom(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.tintorRoom = Infinity;
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function limited(value, key) {
+      const result = put.call(this, value, key);
+      const { transaction } = this;
+      if (value && value.contents && value.contents.length > window.tintorRoom && !transaction.tintorRefused) {
+        transaction.tintorRefused = true;
+        Object.defineProperty(transaction, 'error',
+          { value: new DOMException('The quota has been exceeded.', 'QuotaExceededError') });
+        queueMicrotask(() => transaction.abort());
+      }
+      return result;
+    };
+  });
+}
+
 // A static server for the site and a browser, started before a file's tests and closed after them.
 export function serverAndBrowser() {
   const started = {};

@@ -23,10 +23,21 @@ async function phone() {
   const cdp = await page.createCDPSession();
   await openEditor(page, shared.server.url);
   // Fingers at screen pixels: [[x, y], ...] for the fingers down, none for all lifted.
+  const send = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent',
+    { type, touchPoints: touchPoints.map((p, id) => ({ ...p, id })) });
   const fingers = async (type, ...points) => {
     const touchPoints = [];
     for (const [x, y] of points) touchPoints.push(await pagePoint(page, x, y));
-    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: touchPoints.map((p, id) => ({ ...p, id })) });
+    await send(type, touchPoints);
+    await settle(page, 2);
+  };
+  // A gesture as quick as a hand makes it, each step's fingers given: no frame waited between its events.
+  const quickly = async (...steps) => {
+    const placed = [];
+    for (const [type, ...points] of steps) {
+      placed.push([type, await Promise.all(points.map(([x, y]) => pagePoint(page, x, y)))]);
+    }
+    for (const [type, touchPoints] of placed) await send(type, touchPoints);
     await settle(page, 2);
   };
   const tap = async (x, y) => {
@@ -47,7 +58,7 @@ async function phone() {
     await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'a tap to start the editor');
     await settle(page, 5);
   };
-  return { page, context, cdp, fingers, tap, swipe, begin };
+  return { page, context, cdp, fingers, quickly, tap, swipe, begin };
 }
 
 const text = (page) => page.evaluate(() => window.tintor.screenText());
@@ -68,7 +79,7 @@ describe('the page on a phone', () => {
   });
 
   it('gives the right button by the strip, by a long press and by a two-finger tap', async () => {
-    const { page, context, fingers, tap, begin } = await phone();
+    const { page, context, fingers, quickly, tap, begin } = await phone();
     await begin();
     const ways = [
       ['the strip\'s Right button', async () => {
@@ -82,11 +93,8 @@ describe('the page on a phone', () => {
         await new Promise((resolve) => setTimeout(resolve, 700));
         await fingers('touchEnd');
       }],
-      ['a two-finger tap', async () => {
-        await fingers('touchStart', RED);
-        await fingers('touchStart', RED, [RED[0] + 30, RED[1]]);
-        await fingers('touchEnd');
-      }],
+      ['a two-finger tap', () => quickly(['touchStart', RED], ['touchStart', RED, [RED[0] + 30, RED[1]]],
+        ['touchEnd'])],
     ];
     for (const [way, rightClick] of ways) {
       await rightClick();
