@@ -6,10 +6,7 @@
 // told by name. A connection the browser closed (its storage cleared, another version of the page) is
 // opened again at the next write-back.
 import { FOLDER } from './folder.js';
-
-const DATABASE = FOLDER;
-const VERSION = 21;
-const FILES = 'FILE_DATA';
+import { FILES, openFolderDatabase } from './start.js';
 
 // The browser's reasons, in words a user reads.
 export function storageWords(problem) {
@@ -56,18 +53,8 @@ export function browserPlace() {
   // be made again after the first opening: the browser cleared it while the page ran.
   async function connect() {
     if (db) return { db, emptied: false };
-    const opening = indexedDB.open(DATABASE, VERSION);
-    let made = false;
-    opening.onupgradeneeded = (event) => {
-      made = event.oldVersion === 0;
-      const database = opening.result;
-      const files = database.objectStoreNames.contains(FILES)
-        ? opening.transaction.objectStore(FILES)
-        : database.createObjectStore(FILES);
-      if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', { unique: false });
-    };
-    db = await request(opening);
-    const connection = db;
+    const { db: connection, made } = await openFolderDatabase();
+    db = connection;
     const forget = () => {
       if (db === connection) db = null;
     };
@@ -187,18 +174,20 @@ export function memoryPlace(problem) {
   };
 }
 
-// The browser's folder when the browser gives the page storage, else one in memory saying why not.
+// The browser's folder, its files read at once, when the browser gives the page storage; else one in
+// memory saying why not.
 export async function openBrowserFolder() {
   if (typeof indexedDB === 'undefined' || !indexedDB) {
     return memoryPlace('this browser gives the page no storage (a private window, or site data blocked)');
   }
   const place = browserPlace();
+  let files;
   try {
-    await place.load();
+    files = await place.load();
   } catch (problem) {
     return memoryPlace(storageWords(problem));
   }
-  return place;
+  return { ...place, load: async () => files };
 }
 
 // Whether the browser promised to keep this page's storage until the user clears it: asked once a page

@@ -10,10 +10,10 @@
 //
 // The choice is remembered (the folder's handle, in the browser's storage); after a reload the folder comes
 // back at once where the browser kept the permission, else after one click on "Reopen folder".
+import { CHOICES, openChoiceDatabase } from './start.js';
+
 // Larger files are none the editor makes or reads; they stay in the folder untouched.
 const LARGEST_FILE = 16 * 1024 * 1024;
-const CHOICE_DATABASE = 'tintor-place';
-const CHOICE_STORE = 'place';
 const CHOICE_KEY = 'folder';
 
 export function diskFolderOffered() {
@@ -145,20 +145,11 @@ export function diskPlace(handle) {
 
 // ---- The remembered choice: a folder's handle, or none for the browser's folder.
 
-async function choices() {
-  const opening = indexedDB.open(CHOICE_DATABASE, 1);
-  opening.onupgradeneeded = () => opening.result.createObjectStore(CHOICE_STORE);
-  return new Promise((resolve, reject) => {
-    opening.onsuccess = () => resolve(opening.result);
-    opening.onerror = () => reject(opening.error);
-  });
-}
-
 async function choiceStore(mode, work) {
-  const db = await choices();
+  const { db } = await openChoiceDatabase();
   try {
-    const transaction = db.transaction([CHOICE_STORE], mode);
-    const result = work(transaction.objectStore(CHOICE_STORE));
+    const transaction = db.transaction([CHOICES], mode);
+    const result = work(transaction.objectStore(CHOICES));
     await new Promise((resolve, reject) => {
       transaction.oncomplete = resolve;
       transaction.onabort = () => reject(transaction.error);

@@ -142,15 +142,11 @@ async function openDiskFolder(handle) {
   return { ...place, load: async () => files };
 }
 
+// The browser's folder is read while the choice of a folder on disk is looked up: one of them is wanted.
 async function openPlace() {
+  const browserFolder = openBrowserFolder();
   const handle = await rememberedFolder();
-  if (handle) return openDiskFolder(handle);
-  const place = await openBrowserFolder();
-  if (place.kind === 'browser') {
-    const files = await place.load();
-    return { ...place, load: async () => files };
-  }
-  return place;
+  return handle ? openDiskFolder(handle) : browserFolder;
 }
 
 // The editor ends as at a window's close, at its next input call: a wait is woken for it at once, which in a

@@ -17,11 +17,11 @@ import { keepWork, tellOfKeptWork } from './kept_work.js';
 import { folderHooks, loadFolderBeforeStart } from './kept_folder.js';
 import { chooseFolder, folderEnded, storageChanged } from './folder_place.js';
 import { workOffline } from './offline.js';
+import { preloadedData, programCode } from './start.js';
 
 // The folder: held against a second editor, its place chosen and its files read while the program's code
 // comes; the program starts once they are in its directory.
 const choosing = chooseFolder();
-workOffline();
 
 // ---- The buttons. One clicked with the pointer gives the keys back to the editor; one worked from the
 // keyboard keeps the focus, for the next Tab.
@@ -116,6 +116,13 @@ const screenshotPalette = (palette) => {
 window.Module = {
   ...folderHooks,
   preInit: [() => loadFolderBeforeStart(choosing)],
+  // The program's code and data, come while the page was laid out and its scripts ran.
+  getPreloadedPackage: preloadedData,
+  instantiateWasm(imports, received) {
+    programCode.then((code) => WebAssembly.instantiate(code, imports)).then((instance) => received(instance),
+      (problem) => window.Module.onAbort(`its code would not load: ${problem.message || problem}`));
+    return {};
+  },
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
   onRuntimeInitialized() {
@@ -125,12 +132,15 @@ window.Module = {
     if (!document.activeElement || document.activeElement === document.body) canvas.focus({ preventScroll: true });
   },
   onTintorWrittenBack: () => showFiles(),
-  // The program waits for this to start: the list is made once the browser has a moment.
+  // The program waits for this to start: the list is made once the browser has a moment, after the welcome
+  // screen's first frame, and so is the service worker's copy of the site, whose downloads would otherwise
+  // compete with the start's.
   onTintorStorage(state) {
     storageChanged(state);
     setTimeout(() => {
       showFiles();
       tellOfKeptWork();
+      workOffline();
       loadPngEncoder().catch(() => {});
     }, 0);
   },

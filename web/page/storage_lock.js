@@ -3,10 +3,8 @@
 // with a button that asks the first tab to end as at its Exit (its picture kept) and then takes the folder
 // over; only a tab that does not answer has the lock taken from it, and it then writes nothing more.
 import { showGate } from './folder_gate.js';
+import { LOCK, firstAsk } from './start.js';
 
-// One for the page's address: the folder remembered there (the browser's, or one on disk) is the same for
-// every tab of it.
-const LOCK = 'tintor-folder';
 // A tab asked to end answers within this time: ending writes its picture and what changed.
 const ANSWER_MS = 10000;
 
@@ -42,13 +40,12 @@ function takeOver(resolve, button, waiting) {
 // is to end, and then the page calls letGoOfFolder) or takes it (nothing more is to be written).
 export function holdFolder(tookOver) {
   onTakeOver = tookOver;
-  if (!navigator.locks) return Promise.resolve(null);
-  return new Promise((resolve) => {
-    navigator.locks.request(LOCK, { ifAvailable: true }, (lock) => {
-      if (lock) return hold(lock, resolve);
-      waitForFolder(resolve);
-      return null;
-    }).catch(() => lost());
+  if (!firstAsk) return Promise.resolve(null);
+  firstAsk.request.catch(() => lost());
+  return firstAsk.granted.then((held) => {
+    if (!held) return new Promise((resolve) => waitForFolder(resolve));
+    letGoOfLock = held.letGo;
+    return held.lock;
   });
 }
 

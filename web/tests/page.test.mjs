@@ -11,7 +11,7 @@ import path from 'node:path';
 import { unzipSync } from 'fflate';
 import { decode as decodePng, encode as encodePng } from 'fast-png';
 import {
-  click, drag, openEditor, point, screenText, serverAndBrowser, settle, shownColour, storageWithRoom, type,
+  click, drag, openEditor, point, screenText, serverAndBrowser, settle, shownColour, SITE, storageWithRoom, type,
   waitFor,
 } from './support.mjs';
 
@@ -171,8 +171,8 @@ describe('the page', () => {
     await startEditor(page);
     const kept = new Uint8Array([3, 1, 4, 1, 5]);
     await page.evaluate((bytes) => window.tintor.write('KEPT.DAT', new Uint8Array(bytes)), [...kept]);
-    // The program's code held back: the folder's database, opened as the program's script ran, is open long
-    // before the program's memory is there to load the folder into.
+    // The program's code held back: the folder's database, opened as the page's first script ran, is open
+    // long before the program's memory is there to load the folder into.
     await page.setRequestInterception(true);
     page.on('request', (request) => {
       if (request.url().endsWith('/tintor.wasm')) setTimeout(() => request.continue(), 700);
@@ -185,6 +185,43 @@ describe('the page', () => {
     await drag(page, 100, 30, 140, 60);
     assert.equal(await shownColour(page, 100, 30), '255,255,255');
     await context.close();
+  });
+
+  it('starts without its first script, and says so when the program\'s code cannot be had', async () => {
+    const page404 = (request) => request.respond({ status: 404, body: '' });
+    // The page as another one embedding the editor might have it: its first script not in its head.
+    const withoutFirstScript = async (request) => {
+      const html = fs.readFileSync(path.join(SITE, 'index.html'), 'utf8');
+      const stripped = html.replace(/<head>([\s\S]*?)<script>[\s\S]*?<\/script>/, '<head>$1');
+      assert.notEqual(stripped, html, 'the page has a first script to leave out');
+      request.respond({ status: 200, contentType: 'text/html; charset=utf-8', body: stripped });
+    };
+    const cases = [
+      { what: 'the page without its first script', path: '/', answer: withoutFirstScript, starts: true },
+      { what: 'tintor.wasm missing', path: '/tintor.wasm', answer: page404, starts: false,
+        told: /TINTOR stopped \(its code would not load: tintor\.wasm: 404/ },
+    ];
+    for (const { what, path: changed, answer, starts, told } of cases) {
+      const { page, context } = await freshPage();
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        if (new URL(request.url()).pathname === changed) answer(request);
+        else request.continue();
+      });
+      if (starts) {
+        await startEditor(page);
+        await click(page, ...CELL.box);
+        await drag(page, 100, 30, 140, 60);
+        assert.equal(await shownColour(page, 100, 30), '255,255,255', `a Box drawn with ${what}`);
+      } else {
+        await page.goto(started.server.url);
+        await waitFor(page, () => document.getElementById('notice-line').textContent.includes('stopped'),
+          `the page to say it cannot start with ${what}`);
+        assert.match(await page.$eval('#notice-line', (line) => line.textContent), told);
+        assert.equal(await page.evaluate(() => window.tintor.state()), 'loading');
+      }
+      await context.close();
+    }
   });
 
   it('takes in an uploaded GIF87a as it is and a PNG as a BSV with its PAL, and loads them', async () => {
