@@ -106,17 +106,29 @@ document.addEventListener('visibilitychange', () => {
 });
 window.addEventListener('pagehide', keepWork);
 
+// The names the program gives a kept pair (LASTPIC.BSV, LASTPI01.PAL, ...): a file of the folder itself.
+const plainName = (name) => typeof name === 'string' && /^[A-Z0-9_]{1,8}\.[A-Z]{3}$/i.test(name);
+
 // Once the folder is loaded: the work the page kept when it last went, while its files are there.
 let told = false;
 export function tellOfKeptWork() {
   if (told) return;
   told = true;
   const pair = remembered();
-  if (!pair || !pair.picture) return;
+  if (!pair || !plainName(pair.picture) || !plainName(pair.palette)) {
+    forget();
+    return;
+  }
   if (pair.bytes) {
     // Kept for another folder: told of when that one is open again.
     if (pair.where !== placeName()) return;
-    putBackBytes(pair);
+    try {
+      putBackBytes(pair);
+    } catch {
+      // A record the browser kept broken (or another program wrote) holds no work to put back.
+      forget();
+      return;
+    }
   }
   if (!findFile(pair.picture) || !findFile(pair.palette)) {
     forget();
@@ -134,11 +146,14 @@ export function tellOfKeptWork() {
 // The pair's bytes of a page that went before their write-back was done, put in the folder where its files
 // are not already those bytes, and written back.
 function putBackBytes(pair) {
+  if (!Array.isArray(pair.bytes) || pair.bytes.length !== 2) throw new Error('not a kept pair');
+  // Both read before either is written: a broken record writes nothing.
+  const kept = pair.bytes.map(bytesOf);
   let changed = false;
   [pair.picture, pair.palette].forEach((name, at) => {
     const file = findFile(name);
     const path = `${FOLDER}/${file ? file.name : name}`;
-    const bytes = bytesOf(pair.bytes[at]);
+    const bytes = kept[at];
     if (file && sameBytes(Module.FS.readFile(path), bytes)) return;
     Module.FS.writeFile(path, bytes);
     changed = true;

@@ -171,6 +171,30 @@ describe('the work a tab keeps', () => {
     await context.close();
   });
 
+  it('is nothing a broken record of it can put anywhere: the page starts, tells of nothing and forgets it',
+    async () => {
+    const records = [
+      'not JSON',
+      JSON.stringify({ picture: '../OUTSIDE.BSV', palette: 'LASTPIC.PAL', where: 'browser', bytes: ['AA==', 'AA=='] }),
+      JSON.stringify({ picture: 'LASTPIC.BSV', palette: 'LASTPIC.PAL', where: 'browser', bytes: 'AA==' }),
+      JSON.stringify({ picture: 'LASTPIC.BSV', palette: 'LASTPIC.PAL', where: 'browser', bytes: ['AA==', '@@'] }),
+    ];
+    for (const record of records) {
+      const context = await started.browser.createBrowserContext();
+      const { page } = await pageOf(context);
+      await page.evaluateOnNewDocument((text) => {
+        if (!sessionStorage.getItem('set')) localStorage.setItem('tintor-kept-work', text);
+        sessionStorage.setItem('set', '1');
+      }, record);
+      await startEditor(page);
+      assert.equal(await page.evaluate(() => localStorage.getItem('tintor-kept-work')), null, record);
+      assert.doesNotMatch(await page.$eval('#notices', (notices) => notices.textContent), /holds the picture/, record);
+      const names = await page.evaluate(() => window.tintor.files().map((file) => file.name));
+      assert.ok(!names.includes('LASTPIC.BSV') && !names.includes('OUTSIDE.BSV'), `${record}: ${names}`);
+      await context.close();
+    }
+  });
+
   it('is kept when the tab is hidden, as the picture without a figure still following the pointer and with '
     + 'Zoom\'s edit so far', async () => {
     const context = await started.browser.createBrowserContext();
