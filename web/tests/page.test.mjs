@@ -11,8 +11,8 @@ import path from 'node:path';
 import { unzipSync } from 'fflate';
 import { decode as decodePng, encode as encodePng } from 'fast-png';
 import {
-  click, drag, openEditor, point, screenText, serverAndBrowser, settle, shownColour, SITE, storageWithRoom, type,
-  waitFor,
+  click, drag, openEditor, point, saveWithoutRoom, screenText, serverAndBrowser, settle, shownColour, SITE,
+  storageWithRoom, type, waitFor,
 } from './support.mjs';
 
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
@@ -437,18 +437,7 @@ describe('the page', () => {
     const { page, context } = await freshPage();
     await storageWithRoom(page);
     await startEditor(page);
-    await waitFor(page, () => !Module.tintorWriteBacksPending, 'the start\'s write-back');
-    await page.evaluate(() => {
-      window.tintorRoom = 20000;
-    });
-    await click(page, ...CELL.box);
-    await drag(page, 80, 20, 200, 100);
-    await click(page, ...CELL.save);
-    await drag(page, 51, 1, 318, 134);
-    await type(page, 'whole\r');
-    await waitFor(page, () => window.tintor.screenText().includes('Error Number 61'), 'error 61');
-    await waitFor(page, () => /WHOLE\.BSV.*no more room/.test([...document.querySelectorAll('#notices p.problem')]
-      .pop()?.textContent), 'the newest notice naming the file');
+    assert.match(await saveWithoutRoom(page), /WHOLE\.BSV.*no more room/);
     // The editor goes on after the message: a key, and the main loop takes the next tool.
     await type(page, ' ');
     await click(page, ...CELL.line);

@@ -5,11 +5,11 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  click, drag, openEditor, saveBsv, screenText, serverAndBrowser, settle, startEditor, storageWithRoom, type,
-  waitFor,
+  click, drag, openEditor, saveBsv, saveWithoutRoom, screenText, serverAndBrowser, settle, startEditor,
+  storageWithRoom, type, waitFor,
 } from './support.mjs';
 
-const CELL = { exit: [9, 9], box: [9, 47], save: [28, 85] };
+const CELL = { exit: [9, 9], box: [9, 47] };
 
 const started = serverAndBrowser();
 
@@ -162,23 +162,7 @@ describe('storage that refuses', () => {
     await openEditor(page, started.server.url);
     await page.keyboard.press('Space');
     await waitFor(page, () => window.tintor.files().some((f) => f.name === 'NFULL.BSV'), 'the editor to start');
-    await waitFor(page, () => !Module.tintorWriteBacksPending, 'the start\'s write-back');
-    // Room for a small file at a time, not for the canvas window's picture (35,923 bytes).
-    await page.evaluate(() => {
-      window.tintorRoom = 20000;
-    });
-    await click(page, ...CELL.box);
-    await drag(page, 80, 20, 200, 100);
-
-    await click(page, ...CELL.save);
-    await drag(page, 51, 1, 318, 134);
-    await type(page, 'whole\r');
-    await waitFor(page, () => window.tintor.screenText().includes('Error Number 61'), 'error 61');
-    // The newest problem in the log (each write-back that finds files unkept says so again).
-    await waitFor(page, () => [...document.querySelectorAll('#notices p.problem')].pop()?.firstChild.textContent
-      .includes('WHOLE.BSV'), 'the newest notice naming the file');
-    const said = await page.evaluate(() => [...document.querySelectorAll('#notices p.problem')].pop().firstChild
-      .textContent);
+    const said = await saveWithoutRoom(page);
     assert.match(said, /WHOLE\.BSV/);
     assert.match(said, /no more room/);
     assert.doesNotMatch(said, /QuotaExceeded|DOMException|Error:/);

@@ -166,6 +166,26 @@ export async function storageWithRoom(page) {
   });
 }
 
+// With storageWithRoom, once the start's files are kept: room for a small file at a time, not for the
+// canvas window's picture (35,923 bytes); a Box drawn, and the whole canvas window saved as WHOLE.BSV, which
+// the editor reports as error 61. The newest problem of the notices' log (each write-back that finds files
+// unkept says so again), once it names the file.
+export async function saveWithoutRoom(page) {
+  await waitFor(page, () => !Module.tintorWriteBacksPending, 'the start\'s write-back');
+  await page.evaluate(() => {
+    window.tintorRoom = 20000;
+  });
+  await click(page, 9, 47);  // Box
+  await drag(page, 80, 20, 200, 100);
+  await click(page, 28, 85);  // Save
+  await drag(page, 51, 1, 318, 134);
+  await type(page, 'whole\r');
+  await waitFor(page, () => window.tintor.screenText().includes('Error Number 61'), 'error 61');
+  await waitFor(page, () => [...document.querySelectorAll('#notices p.problem')].pop()?.firstChild.textContent
+    .includes('WHOLE.BSV'), 'the newest notice naming the file');
+  return page.evaluate(() => [...document.querySelectorAll('#notices p.problem')].pop().firstChild.textContent);
+}
+
 // A static server for the site and a browser, started before a file's tests and closed after them.
 export function serverAndBrowser() {
   const started = {};
